@@ -1,0 +1,70 @@
+#include "command_line.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "tag_search.h"
+
+namespace tagfind {
+
+namespace {
+
+constexpr unsigned char fold_capital(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+bool matches_option(std::string_view word, std::string_view option) {
+    return std::equal(word.begin(), word.end(), option.begin(), option.end(), [](char a, char b) {
+        return fold_capital(static_cast<unsigned char>(a)) == fold_capital(static_cast<unsigned char>(b));
+    });
+}
+
+std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args) {
+    if (args.size() != 2 && args.size() != 3) {
+        return std::nullopt;
+    }
+    const bool second_word = args.size() == 3;
+    if (matches_option(args[1], LOTAG_OPTION)) {
+        // The lotag search comes first either way, so a second word after
+        // "-lotag" asks for both whatever it says.
+        return second_word ? SearchMode::both : SearchMode::lotag_only;
+    }
+    if (!matches_option(args[1], HITAG_OPTION)) {
+        return std::nullopt;
+    }
+    if (!second_word) {
+        return SearchMode::hitag_only;
+    }
+    if (matches_option(args[2], LOTAG_OPTION)) {
+        return SearchMode::both;
+    }
+    return std::nullopt;
+}
+
+int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out) {
+    const std::optional<SearchMode> mode = choose_mode(args);
+    if (!mode) {
+        out.write(USAGE);
+        out.flush();
+        return 1;
+    }
+    // About 300 KB: too large for every platform's stack.
+    const auto map = std::make_unique<MapData>();
+    if (!load_map(args[0], *map, out)) {
+        return 1;
+    }
+    search_tags(*map, *mode, in, out);
+    return 0;
+}
+
+int real_main(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return run(args, standard_input(), standard_output());
+}
+
+}  // namespace tagfind

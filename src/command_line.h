@@ -1,0 +1,35 @@
+// The command line and the run: which searches to do, then load and search.
+#ifndef TAGFIND_COMMAND_LINE_H
+#define TAGFIND_COMMAND_LINE_H
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console.h"
+#include "map_file.h"
+
+namespace tagfind {
+
+// The tool names itself by this fixed text whatever it was started as.
+constexpr std::string_view USAGE = "USAGE: tagfind.exe <FILENAME.MAP> (-lotag) (-hitag)";
+constexpr std::string_view LOTAG_OPTION = "-lotag";
+constexpr std::string_view HITAG_OPTION = "-hitag";
+
+// Equal over the whole length once A-Z are folded to a-z; every other byte,
+// those above 127 included, must be equal exactly.
+bool matches_option(std::string_view word, std::string_view option);
+
+// The searches asked for by the arguments that follow the program's name
+// (the map name first), or nothing when the command line is not accepted.
+std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args);
+
+// One whole run over the given console streams; returns the exit status.
+int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out);
+
+// The run over the process's own arguments and standard streams.
+int real_main(int argc, const char* const* argv);
+
+}  // namespace tagfind
+
+#endif

@@ -1,0 +1,112 @@
+// The console streams: standard input as a stream of characters with one
+// character of look-ahead, standard output as a buffered text sink. Both are
+// interfaces so that a whole run can be driven in-process from memory.
+#ifndef TAGFIND_CONSOLE_H
+#define TAGFIND_CONSOLE_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tagfind {
+
+// Where console input comes from. read_some delivers what is available now and
+// waits only while nothing is, so that an answer is acted on as soon as it has
+// arrived however much more room the buffer has; 0 means the input has ended.
+class ByteSource {
+public:
+    ByteSource() = default;
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+    virtual ~ByteSource() = default;
+    virtual std::size_t read_some(unsigned char* buffer, std::size_t capacity) = 0;
+};
+
+// Bytes held in memory, delivered at most `chunk` at a time.
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes, std::size_t chunk = static_cast<std::size_t>(-1));
+    std::size_t read_some(unsigned char* buffer, std::size_t capacity) override;
+
+private:
+    std::string_view rest_;
+    std::size_t chunk_;
+};
+
+// A forward stream of characters over a ByteSource. peek() looks at the next
+// character without taking it, so a character that ends a number stays in the
+// stream for the next read. Memory use is the fixed buffer, whatever the input.
+class CharStream {
+public:
+    static constexpr int end = -1;
+    static constexpr std::size_t buffer_size = 64 * 1024;
+
+    explicit CharStream(ByteSource& source);
+
+    int peek() {
+        if (pos_ == filled_ && !refill()) {
+            return end;
+        }
+        return buffer_[pos_];
+    }
+    // Takes the character that peek() has just shown; only after peek() != end.
+    void advance() { ++pos_; }
+
+    // Takes characters while `wanted` holds for them, a buffer at a time.
+    template <typename Predicate>
+    void skip_while(Predicate wanted) {
+        while (peek() != end) {
+            while (pos_ < filled_ && wanted(buffer_[pos_])) {
+                ++pos_;
+            }
+            if (pos_ < filled_) {
+                return;
+            }
+        }
+    }
+
+private:
+    bool refill();
+
+    ByteSource& source_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t filled_ = 0;
+    bool ended_ = false;
+};
+
+// Where console output goes. Text is collected until flush() so that a report
+// of many lines leaves in few writes; whatever has been written is out once
+// flush() returns.
+class TextSink {
+public:
+    TextSink() = default;
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+    virtual ~TextSink() = default;
+    virtual void write(std::string_view text) = 0;
+    virtual void flush() = 0;
+};
+
+// Collects everything in memory; `flushed` is the part that a flush has let out.
+class StringSink final : public TextSink {
+public:
+    void write(std::string_view text) override { text_ += text; }
+    void flush() override { flushed_ = text_.size(); }
+
+    const std::string& text() const { return text_; }
+    std::string_view flushed() const { return std::string_view(text_).substr(0, flushed_); }
+
+private:
+    std::string text_;
+    std::size_t flushed_ = 0;
+};
+
+// The process's standard streams, made on first use.
+CharStream& standard_input();
+TextSink& standard_output();
+
+}  // namespace tagfind
+
+#endif

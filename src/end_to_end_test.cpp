@@ -1,0 +1,122 @@
+// Runs the built tool as users do: arguments, standard input, standard output
+// byte for byte, exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "map_writer.h"
+#include "subprocess.h"
+#include "tag_search.h"
+#include "test_files.h"
+
+namespace tagfind {
+namespace {
+
+const std::string TOOL = TAGFIND_EXE;
+
+const std::string LOTAG = std::string(LOTAG_PROMPT);
+const std::string HITAG = std::string(HITAG_PROMPT);
+const std::string SECTOR_0 = "    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n";
+const std::string SECTOR_1 = "    SECTOR 1 contains 3 walls and has co-ords: 0, 512\n";
+const std::string SECTOR_2 = "    SECTOR 2 contains 4 walls and has co-ords: 2048, -1024\n";
+
+class EndToEnd : public ::testing::Test {
+protected:
+    test::TempDir dir;
+
+    void SetUp() override {
+        // Sector 0: lotag 5; sector 1: hitag 5; sector 2: lotag 5 and hitag 6.
+        test::write_file(dir.file("level.map"),
+                         map_writer::map_file({{0, 4, 5, 0}, {1, 3, 0, 5}, {0, 4, 5, 6}}, {{2048, -1024}, {0, 512}}));
+        test::write_file(dir.file("old.map"), map_writer::header(6) + map_writer::le16(0) + map_writer::le16(0));
+        std::filesystem::create_directory(dir.path() / "folder.map");
+    }
+
+    test::Completed tagfind(const std::vector<std::string>& args, const std::string& input) {
+        return test::run_program(TOOL, args, input, dir.path().string());
+    }
+};
+
+struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string output;
+    int status;
+};
+
+TEST_F(EndToEnd, RunsAsTheDialogueSays) {
+    const std::string usage(USAGE);
+    const Case cases[] = {
+        {{}, "", usage, 1},
+        {{"level"}, "5\n", usage, 1},
+        {{"level", "-lotag", "-hitag", "-lotag"}, "5\n", usage, 1},
+        {{"level", "-hitag", "-hitag"}, "5\n", usage, 1},
+        {{"level", "-lotagx"}, "5\n", usage, 1},
+        {{"level", "-lotag"}, "5\n", LOTAG + SECTOR_0 + SECTOR_2, 0},
+        {{"level.map", "-HITAG"}, "\n\n  5\n", HITAG + SECTOR_1, 0},
+        {{"level", "-lotag", "-hitag"}, "5\n6\n", LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2, 0},
+        {{"level", "-hitag", "-lotag"}, "5 5", LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_1, 0},
+        {{"level", "-lotag", "-hitag"}, "5x\n6\n", LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_1, 0},
+        {{"level", "-lotag"}, "7\n", LOTAG, 0},
+        {{"level", "-lotag", "-hitag"}, "", LOTAG + HITAG, 0},
+        {{"level", "-lotag"}, "4294967301\n", LOTAG, 0},
+        {{"absent", "-lotag"}, "5\n", "Cannot open that file", 1},
+        {{"folder.map", "-lotag"}, "5\n", "Cannot open that file", 1},
+        {{"old", "-lotag", "-hitag"}, "5\n", "Bad File: old.map", 1},
+        {{"./old.map", "-hitag"}, "5\n", "Bad File: ./old.map", 1},
+        // The map name comes first whatever it looks like: this is the map "-lotag.map".
+        {{"-lotag", "-hitag"}, "5\n", "Cannot open that file", 1},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) {
+            shown += " " + a;
+        }
+        SCOPED_TRACE("tagfind" + shown);
+        const test::Completed run = tagfind(c.args, c.input);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerIsTyped) {
+    test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string());
+    const std::chrono::seconds patience(20);
+    ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
+    child.write_input("5\n");
+    // The answer is acted on while the console stays open.
+    ASSERT_EQ(child.read_until(HITAG, patience), LOTAG + SECTOR_0 + SECTOR_2 + HITAG);
+    child.write_input("6\n");
+    child.close_input();
+    EXPECT_EQ(child.read_all(), LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2);
+    EXPECT_EQ(child.wait(), 0);
+}
+
+std::set<std::string> entries(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST_F(EndToEnd, TheMapIsOnlyRead) {
+    const std::string map = dir.file("level.map");
+    const std::string bytes = test::read_file(map);
+    const auto modified = std::filesystem::last_write_time(map);
+    const std::set<std::string> before = entries(dir.path());
+    for (const auto& args : {std::vector<std::string>{"level", "-lotag", "-hitag"}, {"old", "-lotag"},
+                             {"absent", "-hitag"}, {"level", "-x"}}) {
+        tagfind(args, "5\n5\n");
+    }
+    EXPECT_EQ(test::read_file(map), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(map), modified);
+    EXPECT_EQ(entries(dir.path()), before);
+}
+
+}  // namespace
+}  // namespace tagfind

@@ -1,0 +1,131 @@
+#include "map_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "console.h"
+
+namespace tagfind {
+
+namespace {
+
+constexpr std::string_view DEFAULT_SUFFIX = ".map";
+
+// Reads a whole field; a field the file does not supply in full has no value.
+template <std::size_t N>
+bool read_field(std::FILE* file, std::array<unsigned char, N>& field) {
+    return std::fread(field.data(), 1, N, file) == N;
+}
+
+void skip_bytes(std::FILE* file, long count) {
+    if (std::fseek(file, count, SEEK_CUR) == 0) {
+        return;
+    }
+    // A stream that cannot seek, such as a pipe, still has the bytes to pass.
+    for (long i = 0; i < count && std::fgetc(file) != EOF; ++i) {
+    }
+}
+
+// Reads `count` records in one read into the front of `table`. Whatever the
+// file does not supply stays zero, a partly supplied record included.
+template <typename Record, std::size_t Capacity>
+void read_records(std::FILE* file, std::array<Record, Capacity>& table, int count) {
+    if (count <= 0) {
+        return;
+    }
+    constexpr std::size_t record_size = sizeof(Record{}.bytes);
+    const auto records = static_cast<std::size_t>(std::min<long>(count, static_cast<long>(Capacity)));
+    std::vector<unsigned char> bytes(records * record_size);
+    // Short reads are not an error: the zeros already in `bytes` stand for the missing part.
+    static_cast<void>(std::fread(bytes.data(), 1, bytes.size(), file));
+    for (std::size_t k = 0; k < records; ++k) {
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(k * record_size), record_size,
+                    table[k].bytes.begin());
+    }
+}
+
+bool is_directory(std::FILE* file) {
+    struct stat info {};
+    return fstat(fileno(file), &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+std::string resolve_map_name(std::string_view typed_name) {
+    std::string resolved(typed_name);
+    if (typed_name.find('.') == std::string_view::npos) {
+        resolved += DEFAULT_SUFFIX;
+    }
+    return resolved;
+}
+
+LoadStatus read_map(std::FILE* file, MapData& map) {
+    std::array<unsigned char, VERSION_SIZE> version{};
+    if (!read_field(file, version) || le32_at<0>(version) != MAP_VERSION) {
+        return LoadStatus::bad_file;
+    }
+    skip_bytes(file, static_cast<long>(SKIPPED_HEADER_SIZE));
+
+    std::array<unsigned char, COUNT_SIZE> count{};
+    if (!read_field(file, count)) {
+        return LoadStatus::bad_file;
+    }
+    const std::int16_t num_sectors = le16_at<0>(count);
+    if (num_sectors > SECTOR_CAPACITY) {
+        return LoadStatus::bad_file;
+    }
+    read_records(file, map.sectors, num_sectors);
+
+    if (!read_field(file, count)) {
+        return LoadStatus::bad_file;
+    }
+    const std::int16_t num_walls = le16_at<0>(count);
+    if (num_walls > WALL_CAPACITY) {
+        return LoadStatus::bad_file;
+    }
+    read_records(file, map.walls, num_walls);
+
+    map.num_sectors = num_sectors;
+    map.num_walls = num_walls;
+    return LoadStatus::loaded;
+}
+
+LoadStatus open_and_read_map(const std::string& resolved_name, MapData& map) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(resolved_name.c_str(), "rb"));
+    if (!file || is_directory(file.get())) {
+        return LoadStatus::cannot_open;
+    }
+    return read_map(file.get(), map);
+}
+
+std::string load_failure_message(LoadStatus status, std::string_view resolved_name) {
+    switch (status) {
+        case LoadStatus::cannot_open:
+            return "Cannot open that file";
+        case LoadStatus::bad_file:
+            return "Bad File: " + std::string(resolved_name);
+        case LoadStatus::loaded:
+            break;
+    }
+    return {};
+}
+
+bool load_map(std::string_view typed_name, MapData& map, TextSink& out) {
+    const std::string resolved = resolve_map_name(typed_name);
+    const LoadStatus status = open_and_read_map(resolved, map);
+    if (status == LoadStatus::loaded) {
+        return true;
+    }
+    out.write(load_failure_message(status, resolved));
+    out.flush();
+    return false;
+}
+
+}  // namespace tagfind

@@ -1,0 +1,122 @@
+// The map file format and its loading.
+//
+// A map file is little-endian throughout and is read as one forward stream:
+//
+//   offset            width     field
+//   0                 4         version, int32; MAP_VERSION is the only one accepted
+//   4                 16        not interpreted; skipped
+//   20                2         num_sectors, int16
+//   22                40 * S    S sector records (S = num_sectors when above zero, else 0)
+//   22 + 40S          2         num_walls, int16
+//   24 + 40S          32 * W    W wall records (W likewise)
+//   24 + 40S + 32W    any       never read
+//
+// A record is held whole, as the bytes the file supplied; the few fields the
+// tool interprets are decoded from those bytes on demand, byte by byte, so the
+// result never depends on the host's byte order or alignment.
+#ifndef TAGFIND_MAP_FILE_H
+#define TAGFIND_MAP_FILE_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tagfind {
+
+class TextSink;
+TextSink& standard_output();
+
+constexpr std::int32_t MAP_VERSION = 7;
+constexpr int SECTOR_CAPACITY = 1024;
+constexpr int WALL_CAPACITY = 8192;
+
+constexpr std::size_t VERSION_SIZE = 4;
+constexpr std::size_t SKIPPED_HEADER_SIZE = 16;
+constexpr std::size_t COUNT_SIZE = 2;
+constexpr std::size_t SECTOR_RECORD_SIZE = 40;
+constexpr std::size_t WALL_RECORD_SIZE = 32;
+
+// Little-endian two's complement fields at a fixed offset of a fixed-size
+// record; the offset is checked against the record's size when compiling.
+template <std::size_t Offset, std::size_t N>
+constexpr std::int16_t le16_at(const std::array<unsigned char, N>& bytes) {
+    static_assert(Offset + 2 <= N, "field lies outside its record");
+    const unsigned u = static_cast<unsigned>(bytes[Offset]) | static_cast<unsigned>(bytes[Offset + 1]) << 8U;
+    // Written out rather than cast so that the result is defined on every compiler.
+    return static_cast<std::int16_t>(u < 0x8000U ? static_cast<int>(u) : static_cast<int>(u) - 0x10000);
+}
+
+template <std::size_t Offset, std::size_t N>
+constexpr std::int32_t le32_at(const std::array<unsigned char, N>& bytes) {
+    static_assert(Offset + 4 <= N, "field lies outside its record");
+    const std::uint32_t u = static_cast<std::uint32_t>(bytes[Offset]) |
+                            static_cast<std::uint32_t>(bytes[Offset + 1]) << 8U |
+                            static_cast<std::uint32_t>(bytes[Offset + 2]) << 16U |
+                            static_cast<std::uint32_t>(bytes[Offset + 3]) << 24U;
+    if (u < 0x80000000U) {
+        return static_cast<std::int32_t>(u);
+    }
+    return static_cast<std::int32_t>(u - 0x80000000U) - 0x7FFFFFFF - 1;
+}
+
+struct SectorRecord {
+    std::array<unsigned char, SECTOR_RECORD_SIZE> bytes{};
+
+    std::int16_t first_wall() const { return le16_at<0>(bytes); }
+    std::int16_t wall_count() const { return le16_at<2>(bytes); }
+    std::int16_t lotag() const { return le16_at<34>(bytes); }
+    std::int16_t hitag() const { return le16_at<36>(bytes); }
+};
+
+struct WallRecord {
+    std::array<unsigned char, WALL_RECORD_SIZE> bytes{};
+
+    std::int32_t x() const { return le32_at<0>(bytes); }
+    std::int32_t y() const { return le32_at<4>(bytes); }
+};
+
+static_assert(sizeof(SectorRecord) == SECTOR_RECORD_SIZE && sizeof(WallRecord) == WALL_RECORD_SIZE,
+              "a table entry holds exactly one file record");
+
+enum class SearchMode : std::uint8_t { lotag_only = 0, hitag_only = 1, both = 2 };
+
+// The loaded map. Everything the file did not supply stays zero. After a
+// successful load num_sectors and num_walls are at most their table's
+// capacity; either may be zero or negative, which means no records.
+struct MapData {
+    std::array<SectorRecord, SECTOR_CAPACITY> sectors{};
+    std::array<WallRecord, WALL_CAPACITY> walls{};
+    std::int16_t num_sectors = 0;
+    std::int16_t num_walls = 0;
+};
+
+enum class LoadStatus { loaded, cannot_open, bad_file };
+
+// The name that is opened and shown: ".map" is added only when the typed name
+// holds no '.' anywhere, directory part included.
+std::string resolve_map_name(std::string_view typed_name);
+
+// Reads a map from a stream positioned at its first byte. The stream is only
+// read. A file that ends inside its records loads what it holds; one that
+// ends inside the version or a count, has another version, or has a count
+// above its table's capacity is a bad file.
+LoadStatus read_map(std::FILE* file, MapData& map);
+
+// Opens the resolved name for reading in binary mode and reads the map from it.
+// A directory cannot be opened as a map.
+LoadStatus open_and_read_map(const std::string& resolved_name, MapData& map);
+
+// The text a failed load writes: it has no line end.
+std::string load_failure_message(LoadStatus status, std::string_view resolved_name);
+
+// Loads the map named on the command line into `map`. On failure writes the
+// failure message to `out`, flushes it and returns false, and the run is to
+// end with exit status 1; writes nothing on success.
+bool load_map(std::string_view typed_name, MapData& map, TextSink& out = standard_output());
+
+}  // namespace tagfind
+
+#endif

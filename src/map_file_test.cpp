@@ -1,0 +1,287 @@
+#include "map_file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "map_writer.h"
+#include "test_files.h"
+
+namespace tagfind {
+namespace {
+
+using map_writer::SectorFields;
+using map_writer::WallFields;
+using test::read_map_bytes;
+
+std::unique_ptr<MapData> empty_map() { return std::make_unique<MapData>(); }
+
+bool all_zero(const unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (bytes[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Decoding, FieldsAreLittleEndianTwosComplement) {
+    struct Case {
+        std::array<unsigned char, 4> bytes;
+        std::int16_t as16;
+        std::int32_t as32;
+    };
+    const Case cases[] = {
+        {{0x00, 0x00, 0x00, 0x00}, 0, 0},
+        {{0x07, 0x00, 0x00, 0x00}, 7, 7},
+        {{0x00, 0x00, 0x00, 0x07}, 0, 0x07000000},
+        {{0x34, 0x12, 0x78, 0x56}, 0x1234, 0x56781234},
+        {{0xFF, 0x7F, 0xFF, 0x7F}, 32767, 0x7FFF7FFF},
+        {{0x00, 0x80, 0x00, 0x80}, -32768, -0x7FFF8000},
+        {{0xFF, 0xFF, 0xFF, 0x7F}, -1, INT32_MAX},
+        {{0x00, 0x00, 0x00, 0x80}, 0, INT32_MIN},
+        {{0xFF, 0xFF, 0xFF, 0xFF}, -1, -1},
+        {{0x00, 0xFC, 0xFF, 0xFF}, -1024, -1024},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(le16_at<0>(c.bytes), c.as16);
+        EXPECT_EQ(le32_at<0>(c.bytes), c.as32);
+    }
+}
+
+TEST(Decoding, RecordFieldsComeFromTheirOffsets) {
+    const std::string sector = map_writer::sector_record({-2, 300, -7, 0x1234}, '\x5A');
+    SectorRecord s;
+    std::copy(sector.begin(), sector.end(), s.bytes.begin());
+    EXPECT_EQ(s.first_wall(), -2);
+    EXPECT_EQ(s.wall_count(), 300);
+    EXPECT_EQ(s.lotag(), -7);
+    EXPECT_EQ(s.hitag(), 0x1234);
+
+    const std::string wall = map_writer::wall_record({2048, -1024}, '\x5A');
+    WallRecord w;
+    std::copy(wall.begin(), wall.end(), w.bytes.begin());
+    EXPECT_EQ(w.x(), 2048);
+    EXPECT_EQ(w.y(), -1024);
+}
+
+TEST(ResolveMapName, AddsTheSuffixOnlyWhereTheNameHasNoDot) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"level", "level.map"},
+        {"LEVEL.MAP", "LEVEL.MAP"},
+        {"level.", "level."},
+        {"maps.old/level", "maps.old/level"},
+        {"../level", "../level"},
+        {"./level", "./level"},
+        {"maps/level", "maps/level.map"},
+        {"", ".map"},
+        {"-lotag", "-lotag.map"},
+        {"a b", "a b.map"},
+    };
+    for (const auto& [typed, resolved] : cases) {
+        EXPECT_EQ(resolve_map_name(typed), resolved) << "typed: " << typed;
+    }
+}
+
+TEST(ReadMap, LoadsRecordsWholeAndTheirFields) {
+    const std::string bytes = map_writer::map_file({{0, 4, 5, 6}, {4, 3, -1, 5}},
+                                                   {{2048, -1024}, {1, 2}, {3, 4}, {5, 6}, {7, 8}}, '\x0D');
+    auto map = empty_map();
+    ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
+    EXPECT_EQ(map->num_sectors, 2);
+    EXPECT_EQ(map->num_walls, 5);
+    EXPECT_EQ(map->sectors[1].first_wall(), 4);
+    EXPECT_EQ(map->sectors[1].wall_count(), 3);
+    EXPECT_EQ(map->sectors[1].lotag(), -1);
+    EXPECT_EQ(map->sectors[1].hitag(), 5);
+    EXPECT_EQ(map->walls[0].x(), 2048);
+    EXPECT_EQ(map->walls[0].y(), -1024);
+    EXPECT_EQ(map->walls[4].y(), 8);
+    // Every byte of every record is held as stored, the uninterpreted ones included.
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(std::string(map->sectors[k].bytes.begin(), map->sectors[k].bytes.end()),
+                  bytes.substr(22 + 40 * k, 40));
+    }
+    for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(std::string(map->walls[k].bytes.begin(), map->walls[k].bytes.end()),
+                  bytes.substr(104 + 32 * k, 32));
+    }
+    EXPECT_TRUE(all_zero(map->sectors[2].bytes.data(), 40));
+    EXPECT_TRUE(all_zero(map->walls[5].bytes.data(), 32));
+}
+
+TEST(ReadMap, KeepsLineEndAndEndOfFileBytesAsStored) {
+    const std::string bytes = map_writer::map_file({{0x0A0D, 0x1A, 0x0D0A, 0x1A1A}}, {{0x1A0A0D1A, 0x0D}});
+    auto map = empty_map();
+    ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
+    EXPECT_EQ(map->sectors[0].first_wall(), 0x0A0D);
+    EXPECT_EQ(map->sectors[0].wall_count(), 0x1A);
+    EXPECT_EQ(map->sectors[0].lotag(), 0x0D0A);
+    EXPECT_EQ(map->sectors[0].hitag(), 0x1A1A);
+    EXPECT_EQ(map->walls[0].x(), 0x1A0A0D1A);
+    EXPECT_EQ(map->walls[0].y(), 0x0D);
+}
+
+TEST(ReadMap, AcceptsOnlyVersionSeven) {
+    auto map = empty_map();
+    const std::string rest = map_writer::le16(0) + map_writer::le16(0);
+    EXPECT_EQ(read_map_bytes(map_writer::header(7) + rest, *map), LoadStatus::loaded);
+    EXPECT_EQ(read_map_bytes(map_writer::header(6) + rest, *map), LoadStatus::bad_file);
+    EXPECT_EQ(read_map_bytes(map_writer::header(0x07000000) + rest, *map), LoadStatus::bad_file);
+    EXPECT_EQ(read_map_bytes(map_writer::header(7 + 0x100) + rest, *map), LoadStatus::bad_file);
+    EXPECT_EQ(read_map_bytes(map_writer::header(-7) + rest, *map), LoadStatus::bad_file);
+    // Whatever the 16 bytes after the version hold.
+    EXPECT_EQ(read_map_bytes(map_writer::header(7, '\xFF') + rest, *map), LoadStatus::loaded);
+}
+
+TEST(ReadMap, TwentyFourBytesMakeAnEmptyMap) {
+    auto map = empty_map();
+    ASSERT_EQ(read_map_bytes(map_writer::map_file({}, {}), *map), LoadStatus::loaded);
+    EXPECT_EQ(map->num_sectors, 0);
+    EXPECT_EQ(map->num_walls, 0);
+}
+
+TEST(ReadMap, ANegativeSectorCountReadsNoSectorAndStandsAsRead) {
+    const std::string bytes = map_writer::header() + map_writer::le16(-1) + map_writer::le16(2) +
+                              map_writer::wall_record({11, 12}) + map_writer::wall_record({13, 14});
+    auto map = empty_map();
+    ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
+    EXPECT_EQ(map->num_sectors, -1);
+    EXPECT_EQ(map->num_walls, 2);
+    EXPECT_EQ(map->walls[1].x(), 13);
+    EXPECT_TRUE(all_zero(map->sectors[0].bytes.data(), 40));
+}
+
+TEST(ReadMap, ANegativeWallCountReadsNoWall) {
+    const std::string bytes = map_writer::header() + map_writer::le16(0) + map_writer::le16(-32768) +
+                              map_writer::wall_record({11, 12});
+    auto map = empty_map();
+    ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
+    EXPECT_EQ(map->num_walls, -32768);
+    EXPECT_TRUE(all_zero(map->walls[0].bytes.data(), 32));
+}
+
+TEST(ReadMap, FullTablesLoadAndOneMoreIsRefused) {
+    std::vector<SectorFields> sectors(SECTOR_CAPACITY);
+    std::vector<WallFields> walls(WALL_CAPACITY);
+    sectors.back().lotag = 99;
+    walls.back().y = -99;
+    auto map = empty_map();
+    ASSERT_EQ(read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::loaded);
+    EXPECT_EQ(map->num_sectors, SECTOR_CAPACITY);
+    EXPECT_EQ(map->num_walls, WALL_CAPACITY);
+    EXPECT_EQ(map->sectors[SECTOR_CAPACITY - 1].lotag(), 99);
+    EXPECT_EQ(map->walls[WALL_CAPACITY - 1].y(), -99);
+
+    sectors.emplace_back();
+    EXPECT_EQ(read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::bad_file);
+    sectors.pop_back();
+    walls.emplace_back();
+    EXPECT_EQ(read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::bad_file);
+    // The largest count a file can hold, with no records behind it.
+    EXPECT_EQ(read_map_bytes(map_writer::header() + map_writer::le16(32767), *map), LoadStatus::bad_file);
+}
+
+TEST(ReadMap, BytesAfterTheWallsChangeNothing) {
+    const std::string bytes = map_writer::map_file({{0, 1, 2, 3}}, {{4, 5}});
+    auto plain = empty_map();
+    auto padded = empty_map();
+    ASSERT_EQ(read_map_bytes(bytes, *plain), LoadStatus::loaded);
+    ASSERT_EQ(read_map_bytes(bytes + map_writer::wall_record({6, 7}) + std::string(1000, '\x07'), *padded),
+              LoadStatus::loaded);
+    EXPECT_EQ(padded->num_walls, 1);
+    EXPECT_TRUE(all_zero(padded->walls[1].bytes.data(), 32));
+    EXPECT_EQ(padded->walls[0].bytes, plain->walls[0].bytes);
+}
+
+// Every prefix of a map file: a file that ends inside the version or a count
+// is refused; one that ends inside the wall records loads what it holds.
+TEST(ReadMap, TruncatedAtEveryLength) {
+    const std::vector<SectorFields> sectors = {{0, 2, 1, 2}, {2, 1, 3, 4}};
+    const std::vector<WallFields> walls = {{-1, -2}, {-3, -4}, {-5, -6}};
+    const std::string full = map_writer::map_file(sectors, walls, '\x11');
+    const std::size_t walls_start = 22 + 40 * sectors.size() + 2;
+    for (std::size_t length = 0; length <= full.size(); ++length) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        const std::string bytes = full.substr(0, length);
+        auto map = empty_map();
+        const LoadStatus status = read_map_bytes(bytes, *map);
+        if (length < walls_start) {
+            EXPECT_EQ(status, LoadStatus::bad_file);
+            continue;
+        }
+        ASSERT_EQ(status, LoadStatus::loaded);
+        EXPECT_EQ(map->num_sectors, 2);
+        EXPECT_EQ(map->num_walls, 3);
+        for (std::size_t k = 0; k < walls.size(); ++k) {
+            const std::size_t start = walls_start + 32 * k;
+            const std::string expected =
+                length > start ? full.substr(start, std::min<std::size_t>(32, length - start)) : "";
+            const auto& held = map->walls[k].bytes;
+            EXPECT_EQ(std::string(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+                      expected);
+            EXPECT_TRUE(all_zero(held.data() + expected.size(), 32 - expected.size()));
+        }
+    }
+}
+
+TEST(ReadMap, AFileEndingInsideTheSectorsIsRefusedForItsMissingWallCount) {
+    const std::string bytes = map_writer::header() + map_writer::le16(3) + map_writer::sector_record({1, 2, 3, 4});
+    auto map = empty_map();
+    EXPECT_EQ(read_map_bytes(bytes, *map), LoadStatus::bad_file);
+}
+
+class OpenMap : public ::testing::Test {
+protected:
+    test::TempDir dir;
+};
+
+TEST_F(OpenMap, AMissingFileCannotBeOpened) {
+    auto map = empty_map();
+    EXPECT_EQ(open_and_read_map(dir.file("absent.map"), *map), LoadStatus::cannot_open);
+}
+
+TEST_F(OpenMap, AFolderCannotBeOpened) {
+    std::filesystem::create_directory(dir.path() / "folder.map");
+    auto map = empty_map();
+    EXPECT_EQ(open_and_read_map(dir.file("folder.map"), *map), LoadStatus::cannot_open);
+}
+
+TEST_F(OpenMap, LoadMapResolvesTheNameAndWritesNothingOnSuccess) {
+    test::write_file(dir.file("level.map"), map_writer::map_file({{0, 1, 2, 3}}, {{4, 5}}));
+    auto map = empty_map();
+    StringSink out;
+    EXPECT_TRUE(load_map(dir.file("level"), *map, out));
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(map->sectors[0].hitag(), 3);
+}
+
+TEST_F(OpenMap, LoadMapWritesItsMessagesWithoutLineEndAndFlushes) {
+    test::write_file(dir.file("level.map"), map_writer::header(6) + map_writer::le16(0) + map_writer::le16(0));
+    test::write_file(dir.file("level"), map_writer::map_file({}, {}));
+    const std::string resolved = dir.file("level.map");
+    // The folder's own path must not hold a '.', or the suffix would not be added.
+    ASSERT_EQ(resolve_map_name(dir.file("level")), resolved);
+    struct Case {
+        std::string typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.file("level"), "Bad File: " + resolved},
+        {dir.file("absent"), "Cannot open that file"},
+        {dir.file("absent.map"), "Cannot open that file"},
+    };
+    for (const Case& c : cases) {
+        auto map = empty_map();
+        StringSink out;
+        EXPECT_FALSE(load_map(c.typed, *map, out));
+        EXPECT_EQ(out.text(), c.message);
+        EXPECT_EQ(out.flushed(), c.message);
+    }
+}
+
+}  // namespace
+}  // namespace tagfind

@@ -1,0 +1,256 @@
+#include "tag_search.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map_writer.h"
+#include "test_files.h"
+
+namespace tagfind {
+namespace {
+
+using map_writer::SectorFields;
+using map_writer::WallFields;
+
+// Everything the stream still holds.
+std::string drain(CharStream& in) {
+    std::string rest;
+    for (int c = in.peek(); c != CharStream::end; c = in.peek()) {
+        rest += static_cast<char>(c);
+        in.advance();
+    }
+    return rest;
+}
+
+struct ValueCase {
+    std::string input;
+    bool found;
+    std::int32_t value;  // what the value is afterwards; it starts as UNTOUCHED
+    std::string rest;
+};
+
+constexpr std::int32_t UNTOUCHED = 4242;
+
+const ValueCase VALUE_CASES[] = {
+    {"5\n", true, 5, "\n"},
+    {" \t\n\v\f\r\n\n42x", true, 42, "x"},
+    {"+7 8", true, 7, " 8"},
+    {"-1\n", true, -1, "\n"},
+    {"007", true, 7, ""},
+    {"12 34\n", true, 12, " 34\n"},
+    {"1.5", true, 1, ".5"},
+    {"0x10", true, 0, "x10"},
+    {"-0", true, 0, ""},
+    {"2147483647", true, INT32_MAX, ""},
+    {"2147483648", true, INT32_MAX, ""},
+    {"4294967297", true, INT32_MAX, ""},
+    {"-2147483648", true, INT32_MIN, ""},
+    {"-2147483649", true, INT32_MIN, ""},
+    {"-4294967295 9", true, INT32_MIN, " 9"},
+    {"99999999999999999999999999999999\n", true, INT32_MAX, "\n"},
+    {"", false, UNTOUCHED, ""},
+    {"\n\n \t", false, UNTOUCHED, ""},
+    {"abc", false, UNTOUCHED, "abc"},
+    {"-", false, UNTOUCHED, ""},
+    {"-x", false, UNTOUCHED, "x"},
+    {"+-5", false, UNTOUCHED, "-5"},
+    {"- 5", false, UNTOUCHED, " 5"},
+    {"--5", false, UNTOUCHED, "-5"},
+    {std::string("\0 5", 3), false, UNTOUCHED, std::string("\0 5", 3)},
+    {"\xA0"
+     "5",
+     false, UNTOUCHED,
+     "\xA0"
+     "5"},
+    {"\x1C"
+     "5",
+     false, UNTOUCHED,
+     "\x1C"
+     "5"},
+};
+
+TEST(ReadValue, ReadsAsPercentDDoes) {
+    // Delivered a byte at a time too, so that every character meets a refill.
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, static_cast<std::size_t>(-1)}) {
+        for (const ValueCase& c : VALUE_CASES) {
+            SCOPED_TRACE("input \"" + c.input + "\", chunk " + std::to_string(chunk));
+            MemorySource source(c.input, chunk);
+            CharStream in(source);
+            std::int32_t value = UNTOUCHED;
+            EXPECT_EQ(read_value(in, value), c.found);
+            EXPECT_EQ(value, c.value);
+            EXPECT_EQ(drain(in), c.rest);
+        }
+    }
+}
+
+TEST(ReadValue, HandlesInputLongerThanItsBuffer) {
+    const std::string blanks(3 * CharStream::buffer_size + 17, '\n');
+    const std::string digits(1000003, '9');
+    const std::string input = blanks + "-" + digits + "!" + blanks + "123";
+    MemorySource source(input);
+    CharStream in(source);
+    std::int32_t value = 0;
+    ASSERT_TRUE(read_value(in, value));
+    EXPECT_EQ(value, INT32_MIN);
+    EXPECT_EQ(in.peek(), '!');
+    in.advance();
+    ASSERT_TRUE(read_value(in, value));
+    EXPECT_EQ(value, 123);
+}
+
+std::unique_ptr<MapData> make_map(const std::vector<SectorFields>& sectors, const std::vector<WallFields>& walls) {
+    auto map = std::make_unique<MapData>();
+    EXPECT_EQ(test::read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::loaded);
+    return map;
+}
+
+std::string report_line(int index, const MapData& map) {
+    std::string line;
+    append_report_line(line, index, map.sectors[static_cast<std::size_t>(index)], map.walls);
+    return line;
+}
+
+TEST(ReportLine, FormatsTheFourNumbers) {
+    std::vector<WallFields> walls(10);
+    walls[0] = {2048, -1024};
+    walls[3] = {INT32_MIN, INT32_MAX};
+    const auto map = make_map({{0, 4, 0, 0}, {3, -5, 0, 0}, {0, 0, 0, 0}, {9, 32767, 0, 0}, {-32768, -32768, 0, 0}},
+                              walls);
+    EXPECT_EQ(report_line(0, *map), "    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n");
+    EXPECT_EQ(report_line(1, *map), "    SECTOR 1 contains -5 walls and has co-ords: -2147483648, 2147483647\n");
+    EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 0 walls and has co-ords: 2048, -1024\n");
+    EXPECT_EQ(report_line(3, *map), "    SECTOR 3 contains 32767 walls and has co-ords: 0, 0\n");
+    EXPECT_EQ(report_line(4, *map),
+              "    SECTOR 4 contains -32768 walls and has no co-ords: first wall -32768 is out of range\n");
+}
+
+TEST(ReportLine, FirstWallIsBoundedByTheWallTableNotByTheWallCount) {
+    std::vector<WallFields> walls(1, {1, 2});
+    auto map = make_map({{0, 1, 0, 0}, {1, 1, 0, 0}, {8191, 1, 0, 0}, {8192, 1, 0, 0}, {-1, 1, 0, 0}}, walls);
+    // An entry the file never filled holds zeros, the last one of the table too.
+    EXPECT_EQ(report_line(1, *map), "    SECTOR 1 contains 1 walls and has co-ords: 0, 0\n");
+    EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 1 walls and has co-ords: 0, 0\n");
+    EXPECT_EQ(report_line(3, *map),
+              "    SECTOR 3 contains 1 walls and has no co-ords: first wall 8192 is out of range\n");
+    EXPECT_EQ(report_line(4, *map), "    SECTOR 4 contains 1 walls and has no co-ords: first wall -1 is out of range\n");
+
+    std::vector<WallFields> full(WALL_CAPACITY);
+    full.back() = {-7, 7};
+    map = make_map({{8191, 1, 0, 0}}, full);
+    EXPECT_EQ(report_line(0, *map), "    SECTOR 0 contains 1 walls and has co-ords: -7, 7\n");
+}
+
+class Search : public ::testing::Test {
+protected:
+    // Sectors 0 and 2 carry lotag 5, sector 1 hitag 5, sector 3 both tags -1.
+    std::unique_ptr<MapData> map = make_map({{0, 3, 5, 0}, {1, 4, 0, 5}, {2, 5, 5, 6}, {3, 6, -1, -1}},
+                                            {{10, 11}, {20, 21}, {30, 31}, {40, 41}});
+    std::string line0 = report_line(0, *map);
+    std::string line1 = report_line(1, *map);
+    std::string line2 = report_line(2, *map);
+    std::string line3 = report_line(3, *map);
+
+    std::string run(SearchMode mode, const std::string& input) {
+        MemorySource source(input);
+        CharStream in(source);
+        StringSink out;
+        search_tags(*map, mode, in, out);
+        EXPECT_EQ(out.flushed(), out.text()) << "everything is out when the search returns";
+        return out.text();
+    }
+};
+
+TEST_F(Search, ListsEveryMatchInAscendingOrder) {
+    EXPECT_EQ(run(SearchMode::lotag_only, "5\n"), std::string(LOTAG_PROMPT) + line0 + line2);
+    EXPECT_EQ(run(SearchMode::hitag_only, "5\n"), std::string(HITAG_PROMPT) + line1);
+    EXPECT_EQ(run(SearchMode::hitag_only, "+5"), std::string(HITAG_PROMPT) + line1);
+    EXPECT_EQ(run(SearchMode::lotag_only, "-1"), std::string(LOTAG_PROMPT) + line3);
+    EXPECT_EQ(run(SearchMode::lotag_only, "\n\n   \t 5 junk"), std::string(LOTAG_PROMPT) + line0 + line2);
+}
+
+TEST_F(Search, NoMatchWritesOnlyThePrompt) {
+    for (const char* input : {"7\n", "65541\n", "-65531\n", "2147483647\n", "4294967301\n"}) {
+        EXPECT_EQ(run(SearchMode::lotag_only, input), LOTAG_PROMPT) << input;
+    }
+}
+
+TEST_F(Search, BothRunsTheLotagSearchFirstWithItsOwnAnswer) {
+    const std::string expected = std::string(LOTAG_PROMPT) + line0 + line2 + std::string(HITAG_PROMPT) + line2;
+    EXPECT_EQ(run(SearchMode::both, "5\n6\n"), expected);
+    // The stream is not read line by line: two numbers on one line answer both prompts.
+    EXPECT_EQ(run(SearchMode::both, "5 6\n"), expected);
+    EXPECT_EQ(run(SearchMode::both, "-1\n-1\n"), std::string(LOTAG_PROMPT) + line3 + std::string(HITAG_PROMPT) + line3);
+}
+
+TEST_F(Search, AFailedReadKeepsTheEarlierAnswer) {
+    const std::string expected = std::string(LOTAG_PROMPT) + line0 + line2 + std::string(HITAG_PROMPT) + line1;
+    EXPECT_EQ(run(SearchMode::both, "5abc\n6\n"), expected);
+    EXPECT_EQ(run(SearchMode::both, "5"), expected);
+    EXPECT_EQ(run(SearchMode::both, "5\n-\n"), expected);
+}
+
+TEST_F(Search, NothingIsListedBeforeAnyNumberWasRead) {
+    const std::string prompts = std::string(LOTAG_PROMPT) + std::string(HITAG_PROMPT);
+    for (const char* input : {"", "abc\n5\n", "\n\n", "-"}) {
+        EXPECT_EQ(run(SearchMode::both, input), prompts) << input;
+    }
+    // A sector whose tag is zero is not listed either: no value means no value, not zero.
+    EXPECT_EQ(run(SearchMode::hitag_only, "x"), HITAG_PROMPT);
+}
+
+TEST(SearchCounts, AMapWithoutSectorsListsNothing) {
+    for (const int count : {0, -1, -32768}) {
+        auto map = std::make_unique<MapData>();
+        const std::string bytes =
+            map_writer::header() + map_writer::le16(count) + map_writer::le16(0) + map_writer::sector_record({});
+        ASSERT_EQ(test::read_map_bytes(bytes, *map), LoadStatus::loaded);
+        MemorySource source("0\n");
+        CharStream in(source);
+        StringSink out;
+        search_tags(*map, SearchMode::lotag_only, in, out);
+        EXPECT_EQ(out.text(), LOTAG_PROMPT) << count;
+    }
+}
+
+// Hands out its pieces one per read and fails the test if read past them, so
+// that a search which waits for more input than its answer needs is caught.
+// At every read, everything written so far must have been flushed.
+class ScriptedConsole final : public ByteSource {
+public:
+    ScriptedConsole(std::vector<std::string> pieces, const StringSink& out) : pieces_(std::move(pieces)), out_(out) {}
+
+    std::size_t read_some(unsigned char* buffer, std::size_t capacity) override {
+        EXPECT_EQ(out_.flushed(), out_.text()) << "the prompt must be out before the read waits";
+        if (next_ == pieces_.size()) {
+            ADD_FAILURE() << "read once more than the answers needed";
+            return 0;
+        }
+        const std::string& piece = pieces_[next_++];
+        EXPECT_LE(piece.size(), capacity);
+        std::copy(piece.begin(), piece.end(), buffer);
+        return piece.size();
+    }
+
+    std::size_t reads() const { return next_; }
+
+private:
+    std::vector<std::string> pieces_;
+    std::size_t next_ = 0;
+    const StringSink& out_;
+};
+
+TEST_F(Search, FlushesBeforeEachReadAndTakesNoMoreThanItsAnswers) {
+    StringSink out;
+    ScriptedConsole console({"5\n", "6\n"}, out);
+    CharStream in(console);
+    search_tags(*map, SearchMode::both, in, out);
+    EXPECT_EQ(console.reads(), 2U);
+    EXPECT_EQ(out.text(), std::string(LOTAG_PROMPT) + line0 + line2 + std::string(HITAG_PROMPT) + line2);
+}
+
+}  // namespace
+}  // namespace tagfind
