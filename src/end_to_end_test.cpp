@@ -118,5 +118,25 @@ TEST_F(EndToEnd, TheMapIsOnlyRead) {
     EXPECT_EQ(entries(dir.path()), before);
 }
 
+// The example map that the README's first command searches is the one its
+// generator writes, and it answers as the README shows.
+TEST_F(EndToEnd, TheExampleMapIsCurrent) {
+    const std::string committed = std::string(TAGFIND_EXAMPLES_DIR) + "/example.map";
+    const test::Completed made = test::run_program(TAGFIND_MAKE_EXAMPLE_MAP, {dir.file("made.map")}, "", ".");
+    ASSERT_EQ(made.status, 0);
+    EXPECT_EQ(test::read_file(dir.file("made.map")), test::read_file(committed));
+
+    const test::Completed run = test::run_program(TOOL, {committed, "-lotag", "-hitag"}, "1\n5\n", ".");
+    EXPECT_EQ(run.output, LOTAG +
+                              "    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n"
+                              "    SECTOR 2 contains 4 walls and has co-ords: 4096, -512\n"
+                              "    SECTOR 3 contains 4 walls and has co-ords: -512, 4096\n" +
+                              HITAG +
+                              "    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n"
+                              "    SECTOR 3 contains 4 walls and has co-ords: -512, 4096\n"
+                              "    SECTOR 5 contains 4 walls and has co-ords: -2048, -8448\n");
+    EXPECT_EQ(run.status, 0);
+}
+
 }  // namespace
 }  // namespace tagfind
