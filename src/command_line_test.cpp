@@ -15,10 +15,9 @@ namespace {
 
 TEST(MatchesOption, FoldsOnlyTheCapitalsAToZ) {
     const std::pair<const char*, bool> cases[] = {
-        {"-lotag", true},   {"-LOTAG", true},    {"-LoTaG", true},  {"-lotaG", true},
-        {"-lotags", false}, {"-lota", false},    {"lotag", false},  {"--lotag", false},
-        {"-lotag ", false}, {" -lotag", false},  {"", false},       {"-hitag", false},
-        {"_lotag", false},  {"-l\xD6tag", false}, {"-lotag\xFF", false},
+        {"-lotag", true}, {"-LOTAG", true},  {"-LoTaG", true},   {"-lotaG", true},     {"-lotags", false},
+        {"-lota", false}, {"lotag", false},  {"--lotag", false}, {"-lotag ", false},   {" -lotag", false},
+        {"", false},      {"-hitag", false}, {"_lotag", false},  {"-l\xD6tag", false}, {"-lotag\xFF", false},
     };
     for (const auto& [word, matches] : cases) {
         EXPECT_EQ(matches_option(word, LOTAG_OPTION), matches) << word;

@@ -109,8 +109,10 @@ TEST_F(EndToEnd, TheMapIsOnlyRead) {
     const std::string bytes = test::read_file(map);
     const auto modified = std::filesystem::last_write_time(map);
     const std::set<std::string> before = entries(dir.path());
-    for (const auto& args : {std::vector<std::string>{"level", "-lotag", "-hitag"}, {"old", "-lotag"},
-                             {"absent", "-hitag"}, {"level", "-x"}}) {
+    for (const auto& args : {std::vector<std::string>{"level", "-lotag", "-hitag"},
+                             {"old", "-lotag"},
+                             {"absent", "-hitag"},
+                             {"level", "-x"}}) {
         tagfind(args, "5\n5\n");
     }
     EXPECT_EQ(test::read_file(map), bytes);

@@ -42,8 +42,7 @@ void read_records(std::FILE* file, std::array<Record, Capacity>& table, int coun
     // Short reads are not an error: the zeros already in `bytes` stand for the missing part.
     static_cast<void>(std::fread(bytes.data(), 1, bytes.size(), file));
     for (std::size_t k = 0; k < records; ++k) {
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(k * record_size), record_size,
-                    table[k].bytes.begin());
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(k * record_size), record_size, table[k].bytes.begin());
     }
 }
 

@@ -52,10 +52,9 @@ constexpr std::int16_t le16_at(const std::array<unsigned char, N>& bytes) {
 template <std::size_t Offset, std::size_t N>
 constexpr std::int32_t le32_at(const std::array<unsigned char, N>& bytes) {
     static_assert(Offset + 4 <= N, "field lies outside its record");
-    const std::uint32_t u = static_cast<std::uint32_t>(bytes[Offset]) |
-                            static_cast<std::uint32_t>(bytes[Offset + 1]) << 8U |
-                            static_cast<std::uint32_t>(bytes[Offset + 2]) << 16U |
-                            static_cast<std::uint32_t>(bytes[Offset + 3]) << 24U;
+    const std::uint32_t u =
+        static_cast<std::uint32_t>(bytes[Offset]) | static_cast<std::uint32_t>(bytes[Offset + 1]) << 8U |
+        static_cast<std::uint32_t>(bytes[Offset + 2]) << 16U | static_cast<std::uint32_t>(bytes[Offset + 3]) << 24U;
     if (u < 0x80000000U) {
         return static_cast<std::int32_t>(u);
     }

@@ -17,7 +17,9 @@ using map_writer::SectorFields;
 using map_writer::WallFields;
 using test::read_map_bytes;
 
-std::unique_ptr<MapData> empty_map() { return std::make_unique<MapData>(); }
+std::unique_ptr<MapData> empty_map() {
+    return std::make_unique<MapData>();
+}
 
 bool all_zero(const unsigned char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
@@ -87,8 +89,8 @@ TEST(ResolveMapName, AddsTheSuffixOnlyWhereTheNameHasNoDot) {
 }
 
 TEST(ReadMap, LoadsRecordsWholeAndTheirFields) {
-    const std::string bytes = map_writer::map_file({{0, 4, 5, 6}, {4, 3, -1, 5}},
-                                                   {{2048, -1024}, {1, 2}, {3, 4}, {5, 6}, {7, 8}}, '\x0D');
+    const std::string bytes =
+        map_writer::map_file({{0, 4, 5, 6}, {4, 3, -1, 5}}, {{2048, -1024}, {1, 2}, {3, 4}, {5, 6}, {7, 8}}, '\x0D');
     auto map = empty_map();
     ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
     EXPECT_EQ(map->num_sectors, 2);
@@ -106,8 +108,7 @@ TEST(ReadMap, LoadsRecordsWholeAndTheirFields) {
                   bytes.substr(22 + 40 * k, 40));
     }
     for (std::size_t k = 0; k < 5; ++k) {
-        EXPECT_EQ(std::string(map->walls[k].bytes.begin(), map->walls[k].bytes.end()),
-                  bytes.substr(104 + 32 * k, 32));
+        EXPECT_EQ(std::string(map->walls[k].bytes.begin(), map->walls[k].bytes.end()), bytes.substr(104 + 32 * k, 32));
     }
     EXPECT_TRUE(all_zero(map->sectors[2].bytes.data(), 40));
     EXPECT_TRUE(all_zero(map->walls[5].bytes.data(), 32));
@@ -156,8 +157,8 @@ TEST(ReadMap, ANegativeSectorCountReadsNoSectorAndStandsAsRead) {
 }
 
 TEST(ReadMap, ANegativeWallCountReadsNoWall) {
-    const std::string bytes = map_writer::header() + map_writer::le16(0) + map_writer::le16(-32768) +
-                              map_writer::wall_record({11, 12});
+    const std::string bytes =
+        map_writer::header() + map_writer::le16(0) + map_writer::le16(-32768) + map_writer::wall_record({11, 12});
     auto map = empty_map();
     ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
     EXPECT_EQ(map->num_walls, -32768);
@@ -221,8 +222,7 @@ TEST(ReadMap, TruncatedAtEveryLength) {
             const std::string expected =
                 length > start ? full.substr(start, std::min<std::size_t>(32, length - start)) : "";
             const auto& held = map->walls[k].bytes;
-            EXPECT_EQ(std::string(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(expected.size())),
-                      expected);
+            EXPECT_EQ(std::string(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
             EXPECT_TRUE(all_zero(held.data() + expected.size(), 32 - expected.size()));
         }
     }

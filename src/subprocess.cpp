@@ -98,15 +98,19 @@ void Subprocess::write_input(std::string_view bytes) {
     }
 }
 
-void Subprocess::close_input() { close_fd(impl_->input); }
+void Subprocess::close_input() {
+    close_fd(impl_->input);
+}
 
 std::string Subprocess::read_until(std::string_view wanted, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto done = [&] {
-        return output_.size() >= wanted.size() && output_.compare(output_.size() - wanted.size(), wanted.size(), wanted) == 0;
+        return output_.size() >= wanted.size() &&
+               output_.compare(output_.size() - wanted.size(), wanted.size(), wanted) == 0;
     };
     while (!done() && !impl_->output_ended) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             break;
         }

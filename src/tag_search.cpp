@@ -15,7 +15,9 @@ constexpr bool is_white_space(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
 
 // Appends signed decimal, as "%d" writes it.
 void append_number(std::string& out, std::int32_t value) {

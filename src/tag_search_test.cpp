@@ -118,8 +118,8 @@ TEST(ReportLine, FormatsTheFourNumbers) {
     std::vector<WallFields> walls(10);
     walls[0] = {2048, -1024};
     walls[3] = {INT32_MIN, INT32_MAX};
-    const auto map = make_map({{0, 4, 0, 0}, {3, -5, 0, 0}, {0, 0, 0, 0}, {9, 32767, 0, 0}, {-32768, -32768, 0, 0}},
-                              walls);
+    const auto map =
+        make_map({{0, 4, 0, 0}, {3, -5, 0, 0}, {0, 0, 0, 0}, {9, 32767, 0, 0}, {-32768, -32768, 0, 0}}, walls);
     EXPECT_EQ(report_line(0, *map), "    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n");
     EXPECT_EQ(report_line(1, *map), "    SECTOR 1 contains -5 walls and has co-ords: -2147483648, 2147483647\n");
     EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 0 walls and has co-ords: 2048, -1024\n");
@@ -136,7 +136,8 @@ TEST(ReportLine, FirstWallIsBoundedByTheWallTableNotByTheWallCount) {
     EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 1 walls and has co-ords: 0, 0\n");
     EXPECT_EQ(report_line(3, *map),
               "    SECTOR 3 contains 1 walls and has no co-ords: first wall 8192 is out of range\n");
-    EXPECT_EQ(report_line(4, *map), "    SECTOR 4 contains 1 walls and has no co-ords: first wall -1 is out of range\n");
+    EXPECT_EQ(report_line(4, *map),
+              "    SECTOR 4 contains 1 walls and has no co-ords: first wall -1 is out of range\n");
 
     std::vector<WallFields> full(WALL_CAPACITY);
     full.back() = {-7, 7};
@@ -147,8 +148,8 @@ TEST(ReportLine, FirstWallIsBoundedByTheWallTableNotByTheWallCount) {
 class Search : public ::testing::Test {
 protected:
     // Sectors 0 and 2 carry lotag 5, sector 1 hitag 5, sector 3 both tags -1.
-    std::unique_ptr<MapData> map = make_map({{0, 3, 5, 0}, {1, 4, 0, 5}, {2, 5, 5, 6}, {3, 6, -1, -1}},
-                                            {{10, 11}, {20, 21}, {30, 31}, {40, 41}});
+    std::unique_ptr<MapData> map =
+        make_map({{0, 3, 5, 0}, {1, 4, 0, 5}, {2, 5, 5, 6}, {3, 6, -1, -1}}, {{10, 11}, {20, 21}, {30, 31}, {40, 41}});
     std::string line0 = report_line(0, *map);
     std::string line1 = report_line(1, *map);
     std::string line2 = report_line(2, *map);
