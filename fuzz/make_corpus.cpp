@@ -1,0 +1,192 @@
+// Writes the fuzz targets' seed inputs, or checks that the committed ones are
+// what it writes:
+//
+//   make_fuzz_corpus write|check CORPUS_DIR
+//
+// CORPUS_DIR holds one folder per target, run/ and value/. The seeds are the
+// map files and answers that reach each of the tool's paths: a valid map, an
+// empty one, every place where a file can end, the counts at and around the
+// tables' limits, and the answers at and beyond the 32-bit limits.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "map_writer.h"
+#include "run_input.h"
+
+namespace {
+
+using namespace tagfind;
+using Seeds = std::vector<std::pair<std::string, std::string>>;
+
+// Indices into COMMAND_LINES.
+constexpr std::uint8_t LOTAG = 0;
+constexpr std::uint8_t HITAG = 1;
+constexpr std::uint8_t BOTH = 2;
+constexpr std::uint8_t BOTH_CAPITALS = 3;
+constexpr std::uint8_t BOTH_ANY_SECOND_WORD = 4;
+constexpr std::uint8_t HITAG_HITAG = 5;
+constexpr std::uint8_t MAP_NAME_ONLY = 6;
+constexpr std::uint8_t THREE_OPTIONS = 7;
+constexpr std::uint8_t LONGER_OPTION = 8;
+constexpr std::uint8_t FOLDER = 9;
+constexpr std::uint8_t ABSENT = 10;
+static_assert(ABSENT + 1 == fuzz::COMMAND_LINES.size(), "every command line has a seed");
+
+std::string with_count(const std::string& head, std::int32_t count, const std::string& records = "") {
+    return head + map_writer::le16(count) + records;
+}
+
+std::string repeated(const std::string& record, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += record;
+    }
+    return out;
+}
+
+Seeds run_seeds() {
+    using map_writer::map_file;
+    using map_writer::sector_record;
+    using map_writer::wall_record;
+    // Sector 0: lotag 5; sector 1: hitag 5; sector 2: lotag 5 and hitag 6.
+    const std::string level = map_file({{0, 4, 5, 0}, {1, 3, 0, 5}, {0, 4, 5, 6}}, {{2048, -1024}, {0, 512}});
+    // First walls before, at and after the wall table's ends, and beyond the file's walls.
+    const std::string odd_walls =
+        map_file({{-1, 2, 7, -1}, {8192, 0, 7, -1}, {8191, -3, 7, -1}, {1, 1, 7, -1}}, {{-5, 6}}, '\x1A');
+    const std::string head = map_writer::header();
+    const std::string sectors = sector_record({0, 4, 5, 0}) + sector_record({1, 3, 0, 5});
+    const std::string walls = wall_record({2048, -1024}) + wall_record({0, 512});
+    const std::string sector_table = with_count(head, 2, sectors);
+
+    // Every record present, then a wall count of zero.
+    const auto full_sectors = [&](int count) {
+        return with_count(with_count(head, count, repeated(sector_record({3, 4, 5, 6}), count)), 0);
+    };
+    const auto seed = [](std::uint8_t command_line, const std::string& map, std::string_view input,
+                         std::uint8_t chunk = 0) { return fuzz::make_run_input(command_line, chunk, map, input); };
+    return {
+        {"valid-lotag", seed(LOTAG, level, "5\n")},
+        {"valid-hitag", seed(HITAG, level, "\n\n  5\n")},
+        {"valid-both", seed(BOTH, level, "5\n6\n")},
+        {"valid-both-one-line", seed(BOTH_CAPITALS, level, "5 5")},
+        {"valid-both-letter", seed(BOTH_ANY_SECOND_WORD, level, "5x\n6\n", 1)},
+        {"valid-no-input", seed(BOTH, level, "")},
+        {"valid-signs", seed(BOTH, level, "+5\n-0 \t\v\f\r", 2)},
+        {"valid-beyond-32-bits", seed(BOTH, level, "4294967301 -2147483649\n")},
+        {"valid-trailing-bytes", seed(LOTAG, level + map_writer::le16(3) + "more bytes", "5\n")},
+        {"odd-first-walls", seed(BOTH, odd_walls, "7\n-1\n")},
+        {"empty-map", seed(BOTH, map_file({}, {}), "0\n0\n")},
+        {"usage-hitag-hitag", seed(HITAG_HITAG, level, "5\n")},
+        {"usage-map-name-only", seed(MAP_NAME_ONLY, level, "5\n")},
+        {"usage-three-options", seed(THREE_OPTIONS, level, "5\n")},
+        {"usage-longer-option", seed(LONGER_OPTION, level, "5\n")},
+        {"cannot-open-folder", seed(FOLDER, level, "5\n")},
+        {"cannot-open-absent", seed(ABSENT, level, "5\n")},
+        {"bad-version-6", seed(LOTAG, map_writer::header(6) + level.substr(4), "5\n")},
+        {"bad-version-high-bytes", seed(LOTAG, map_writer::header(0x10007) + level.substr(4), "5\n")},
+        {"bad-version-big-endian", seed(LOTAG, std::string("\0\0\0\x07", 4) + level.substr(4), "5\n")},
+        {"truncated-in-version", seed(LOTAG, level.substr(0, 2), "5\n")},
+        {"truncated-in-skipped-bytes", seed(LOTAG, level.substr(0, 10), "5\n")},
+        {"truncated-in-sector-count", seed(LOTAG, level.substr(0, 21), "5\n")},
+        {"truncated-in-sector-records", seed(LOTAG, sector_table.substr(0, sector_table.size() - 15), "5\n")},
+        {"truncated-before-wall-count", seed(LOTAG, sector_table, "5\n")},
+        {"truncated-in-wall-count", seed(LOTAG, sector_table + "\x02", "5\n")},
+        {"truncated-in-wall-records", seed(BOTH, with_count(sector_table, 2, walls.substr(0, 40)), "5\n5\n")},
+        {"sectors-minus-1", seed(LOTAG, with_count(with_count(head, -1), 2, walls), "0\n")},
+        {"sectors-0", seed(LOTAG, with_count(with_count(head, 0), 1, walls), "0\n")},
+        {"sectors-1024", seed(BOTH, full_sectors(1024), "5 6")},
+        {"sectors-1025", seed(LOTAG, full_sectors(1025), "5\n")},
+        {"walls-minus-1", seed(LOTAG, with_count(sector_table, -1, walls), "5\n")},
+        {"walls-0", seed(LOTAG, with_count(sector_table, 0, walls), "5\n")},
+        {"walls-8192", seed(LOTAG, with_count(sector_table, 8192, walls), "5\n")},
+        {"walls-8193", seed(LOTAG, with_count(sector_table, 8193, walls), "5\n")},
+    };
+}
+
+Seeds value_seeds() {
+    const auto seed = [](std::string_view input, char chunk = '\0') { return chunk + std::string(input); };
+    return {
+        {"plain", seed("5\n")},
+        {"white-space-first", seed(" \t\n\v\f\r 7\n")},
+        {"plus", seed("+12x")},
+        {"sign-alone", seed("-")},
+        {"sign-then-letter", seed("+x5")},
+        {"two-signs", seed("--5 +-5")},
+        {"letter-first", seed("x5")},
+        {"empty", seed("")},
+        {"two-answers", seed("5 6\n")},
+        {"int32-max", seed("2147483647")},
+        {"int32-max-plus-1", seed("2147483648")},
+        {"int32-min", seed("-2147483648")},
+        {"int32-min-minus-1", seed("-2147483649")},
+        {"wraps-to-1", seed("4294967297")},
+        {"leading-zeros", seed("-0000000000000000000000002147483648 00000000000000000000007")},
+        {"many-digits", seed(std::string(300, '9'))},
+        {"one-byte-reads", seed("  12345678901 -3 +x 42\n", '\x01')},
+        {"three-byte-reads", seed("\n\n-2147483648\n2147483647", '\x03')},
+    };
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes the seeds into `folder`, or with `check_only` reports every seed that
+// differs and every file there that is not a seed; returns whether all is well.
+bool write_or_check(const std::filesystem::path& folder, const Seeds& seeds, bool check_only) {
+    bool good = true;
+    std::set<std::string> names;
+    if (!check_only) {
+        std::filesystem::create_directories(folder);
+    }
+    for (const auto& [name, bytes] : seeds) {
+        names.insert(name);
+        const std::filesystem::path path = folder / name;
+        if (check_only) {
+            if (!std::filesystem::is_regular_file(path) || read_file(path) != bytes) {
+                std::fprintf(stderr, "not as make_fuzz_corpus writes it: %s\n", path.string().c_str());
+                good = false;
+            }
+            continue;
+        }
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
+            good = false;
+        }
+    }
+    if (check_only && std::filesystem::is_directory(folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (names.count(entry.path().filename().string()) == 0) {
+                std::fprintf(stderr, "not a seed: %s\n", entry.path().string().c_str());
+                good = false;
+            }
+        }
+    }
+    return good;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view action = argc == 3 ? argv[1] : "";
+    if (action != "write" && action != "check") {
+        std::fprintf(stderr, "usage: make_fuzz_corpus write|check CORPUS_DIR\n");
+        return 2;
+    }
+    const bool check_only = action == "check";
+    const std::filesystem::path corpus(argv[2]);
+    const bool run_good = write_or_check(corpus / "run", run_seeds(), check_only);
+    const bool value_good = write_or_check(corpus / "value", value_seeds(), check_only);
+    return run_good && value_good ? 0 : 1;
+}
