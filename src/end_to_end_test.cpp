@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
@@ -18,11 +19,39 @@ namespace {
 
 const std::string TOOL = TAGFIND_EXE;
 
-const std::string LOTAG = std::string(LOTAG_PROMPT);
-const std::string HITAG = std::string(HITAG_PROMPT);
-const std::string SECTOR_0 = "    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n";
-const std::string SECTOR_1 = "    SECTOR 1 contains 3 walls and has co-ords: 0, 512\n";
-const std::string SECTOR_2 = "    SECTOR 2 contains 4 walls and has co-ords: 2048, -1024\n";
+#ifdef _WIN32
+constexpr bool WINDOWS = true;
+#else
+constexpr bool WINDOWS = false;
+#endif
+
+// What the tool's text-mode standard output makes of `text`: every line feed
+// leaves as the platform's text line end, CR LF on Windows. Text without a line
+// feed, such as the usage line, leaves as it is.
+std::string console(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\n' && WINDOWS) {
+            shown += '\r';
+        }
+        shown += c;
+    }
+    return shown;
+}
+
+const std::string LOTAG = console(LOTAG_PROMPT);
+const std::string HITAG = console(HITAG_PROMPT);
+const std::string SECTOR_0 = console("    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n");
+const std::string SECTOR_1 = console("    SECTOR 1 contains 3 walls and has co-ords: 0, 512\n");
+const std::string SECTOR_2 = console("    SECTOR 2 contains 4 walls and has co-ords: 2048, -1024\n");
+const std::string CANNOT_OPEN = "Cannot open that file";
+
+struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string output;
+    int status;
+};
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -39,13 +68,17 @@ protected:
     test::Completed tagfind(const std::vector<std::string>& args, const std::string& input) {
         return test::run_program(TOOL, args, input, dir.path().string());
     }
-};
 
-struct Case {
-    std::vector<std::string> args;
-    std::string input;
-    std::string output;
-    int status;
+    void expect_runs(const Case& c) {
+        std::string shown;
+        for (const std::string& a : c.args) {
+            shown += " " + a;
+        }
+        SCOPED_TRACE("tagfind" + shown);
+        const test::Completed run = tagfind(c.args, c.input);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.status, c.status);
+    }
 };
 
 TEST_F(EndToEnd, RunsAsTheDialogueSays) {
@@ -64,22 +97,43 @@ TEST_F(EndToEnd, RunsAsTheDialogueSays) {
         {{"level", "-lotag"}, "7\n", LOTAG, 0},
         {{"level", "-lotag", "-hitag"}, "", LOTAG + HITAG, 0},
         {{"level", "-lotag"}, "4294967301\n", LOTAG, 0},
-        {{"absent", "-lotag"}, "5\n", "Cannot open that file", 1},
-        {{"folder.map", "-lotag"}, "5\n", "Cannot open that file", 1},
+        {{"absent", "-lotag"}, "5\n", CANNOT_OPEN, 1},
+        {{"folder.map", "-lotag"}, "5\n", CANNOT_OPEN, 1},
         {{"old", "-lotag", "-hitag"}, "5\n", "Bad File: old.map", 1},
         {{"./old.map", "-hitag"}, "5\n", "Bad File: ./old.map", 1},
         // The map name comes first whatever it looks like: this is the map "-lotag.map".
-        {{"-lotag", "-hitag"}, "5\n", "Cannot open that file", 1},
+        {{"-lotag", "-hitag"}, "5\n", CANNOT_OPEN, 1},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const std::string& a : c.args) {
-            shown += " " + a;
-        }
-        SCOPED_TRACE("tagfind" + shown);
-        const test::Completed run = tagfind(c.args, c.input);
-        EXPECT_EQ(run.output, c.output);
-        EXPECT_EQ(run.status, c.status);
+        expect_runs(c);
+    }
+}
+
+// The line ends spelt out byte for byte, so that a fault shared by the tool
+// and console() above cannot hide: prompts begin with one, report lines end
+// with one, and only Windows writes a carriage return.
+TEST_F(EndToEnd, LinesEndAsThePlatformsTextOutputEndsThem) {
+    const std::string expected = WINDOWS ? "\r\nEnter sector hitag to search for: "
+                                           "    SECTOR 1 contains 3 walls and has co-ords: 0, 512\r\n"
+                                         : "\nEnter sector hitag to search for: "
+                                           "    SECTOR 1 contains 3 walls and has co-ords: 0, 512\n";
+    EXPECT_EQ(tagfind({"level", "-hitag"}, "5\n").output, expected);
+}
+
+// On Windows the program's start-up expands wildcards, as a shell does
+// elsewhere; started without a shell, as here, a POSIX tool sees the pattern
+// itself, which names no file. A pattern that matches nothing stays as typed.
+TEST_F(EndToEnd, WildcardsAreExpandedBeforeTheCommandLineIsRead) {
+    const std::string usage(USAGE);
+    const Case cases[] = {
+        // level.map and old.map (and the folder folder.map) match: too many arguments.
+        {{"*.map", "-lotag"}, "5\n", WINDOWS ? usage : CANNOT_OPEN, 1},
+        {{"lev*.map", "-lotag"}, "5\n", WINDOWS ? LOTAG + SECTOR_0 + SECTOR_2 : CANNOT_OPEN, WINDOWS ? 0 : 1},
+        {{"?ld.map", "-hitag"}, "5\n", WINDOWS ? "Bad File: old.map" : CANNOT_OPEN, 1},
+        {{"*.none", "-lotag"}, "5\n", CANNOT_OPEN, 1},
+    };
+    for (const Case& c : cases) {
+        expect_runs(c);
     }
 }
 
@@ -130,13 +184,13 @@ TEST_F(EndToEnd, TheExampleMapIsCurrent) {
 
     const test::Completed run = test::run_program(TOOL, {committed, "-lotag", "-hitag"}, "1\n5\n", ".");
     EXPECT_EQ(run.output, LOTAG +
-                              "    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n"
-                              "    SECTOR 2 contains 4 walls and has co-ords: 4096, -512\n"
-                              "    SECTOR 3 contains 4 walls and has co-ords: -512, 4096\n" +
+                              console("    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n"
+                                      "    SECTOR 2 contains 4 walls and has co-ords: 4096, -512\n"
+                                      "    SECTOR 3 contains 4 walls and has co-ords: -512, 4096\n") +
                               HITAG +
-                              "    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n"
-                              "    SECTOR 3 contains 4 walls and has co-ords: -512, 4096\n"
-                              "    SECTOR 5 contains 4 walls and has co-ords: -2048, -8448\n");
+                              console("    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n"
+                                      "    SECTOR 3 contains 4 walls and has co-ords: -512, 4096\n"
+                                      "    SECTOR 5 contains 4 walls and has co-ords: -2048, -8448\n"));
     EXPECT_EQ(run.status, 0);
 }
 

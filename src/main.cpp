@@ -1,5 +1,14 @@
 #include "command_line.h"
 
+#ifdef __MINGW32__
+// Asks mingw's start-up to expand wildcard patterns in the arguments, as the
+// platform's other programs do: a pattern matching several maps then arrives
+// as several arguments.
+extern "C" {
+int _dowildcard = -1;
+}
+#endif
+
 int main(int argc, char** argv) {
     return tagfind::real_main(argc, argv);
 }

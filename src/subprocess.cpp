@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -44,10 +49,16 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
         ADD_FAILURE() << "pipe failed";
         return;
     }
+    std::vector<std::string> words;
+#ifdef TAGFIND_TEST_LAUNCHER
+    // A cross build's programs start through the emulator that runs the tests.
+    words = {TAGFIND_TEST_LAUNCHER};
+#endif
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& word : words) {
+        argv.push_back(word.data());
     }
     argv.push_back(nullptr);
 
@@ -60,7 +71,8 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
         ::close(from_child[0]);
         ::close(from_child[1]);
         if (::chdir(cwd.c_str()) == 0) {
-            ::execv(program.c_str(), argv.data());
+            // Searched for in PATH only when it holds no slash: an emulator named bare.
+            ::execvp(argv[0], argv.data());
         }
         ::_exit(127);
     }
@@ -161,6 +173,177 @@ int Subprocess::wait() {
         return WEXITSTATUS(status);
     }
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+#else  // _WIN32
+
+struct Subprocess::Impl {
+    HANDLE process = nullptr;
+    HANDLE input = nullptr;   // the parent's end of the child's standard input
+    HANDLE output = nullptr;  // the parent's end of the child's standard output
+    bool output_ended = false;
+};
+
+namespace {
+
+void close_handle(HANDLE& handle) {
+    if (handle != nullptr) {
+        ::CloseHandle(handle);
+        handle = nullptr;
+    }
+}
+
+// Appends `arg` quoted so that the child's C runtime splits the command line
+// back into the same word: backslashes count only before a quote.
+void append_argument(std::string& line, const std::string& arg) {
+    if (!line.empty()) {
+        line += ' ';
+    }
+    if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+        line += arg;  // left bare, so that the child's start-up still expands a wildcard in it
+        return;
+    }
+    line += '"';
+    std::size_t backslashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(2 * backslashes, '\\');
+    line += '"';
+}
+
+// Reads what the pipe holds, or waits for the next bytes when it holds none;
+// false once the child has closed its end.
+bool read_some(HANDLE pipe, std::string& output) {
+    char buffer[4096];
+    DWORD got = 0;
+    if (!::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) || got == 0) {
+        return false;
+    }
+    output.append(buffer, got);
+    return true;
+}
+
+}  // namespace
+
+Subprocess::Subprocess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd)
+    : impl_(std::make_unique<Impl>()) {
+    SECURITY_ATTRIBUTES inheritable{};
+    inheritable.nLength = sizeof inheritable;
+    inheritable.bInheritHandle = TRUE;
+    HANDLE child_input = nullptr;
+    HANDLE child_output = nullptr;
+    if (!::CreatePipe(&child_input, &impl_->input, &inheritable, 0) ||
+        !::CreatePipe(&impl_->output, &child_output, &inheritable, 0)) {
+        ADD_FAILURE() << "CreatePipe failed: " << ::GetLastError();
+        close_handle(child_input);
+        return;
+    }
+    // Only the child's ends are inherited: a parent end left in the child
+    // would keep the child's input from ever ending.
+    ::SetHandleInformation(impl_->input, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(impl_->output, HANDLE_FLAG_INHERIT, 0);
+
+    // Relative to this process's folder, not to the child's.
+    const std::string application = std::filesystem::absolute(program).string();
+    std::string line;
+    append_argument(line, application);
+    for (const std::string& arg : args) {
+        append_argument(line, arg);
+    }
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = child_input;
+    startup.hStdOutput = child_output;
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started{};
+    if (::CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup,
+                         &started)) {
+        ::CloseHandle(started.hThread);
+        impl_->process = started.hProcess;
+    } else {
+        ADD_FAILURE() << "CreateProcess failed for " << application << ": " << ::GetLastError();
+    }
+    close_handle(child_input);
+    close_handle(child_output);
+}
+
+Subprocess::~Subprocess() {
+    close_handle(impl_->input);
+    close_handle(impl_->output);
+    if (impl_->process != nullptr) {
+        ::TerminateProcess(impl_->process, 1);
+        ::WaitForSingleObject(impl_->process, INFINITE);
+        close_handle(impl_->process);
+    }
+}
+
+void Subprocess::write_input(std::string_view bytes) {
+    while (!bytes.empty() && impl_->input != nullptr) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 20U));
+        if (!::WriteFile(impl_->input, bytes.data(), chunk, &written, nullptr) || written == 0) {
+            return;  // the child has stopped reading; what it printed tells the rest
+        }
+        bytes.remove_prefix(written);
+    }
+}
+
+void Subprocess::close_input() {
+    close_handle(impl_->input);
+}
+
+std::string Subprocess::read_until(std::string_view wanted, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto done = [&] {
+        return output_.size() >= wanted.size() &&
+               output_.compare(output_.size() - wanted.size(), wanted.size(), wanted) == 0;
+    };
+    // An anonymous pipe cannot be waited on with a time limit, so it is
+    // polled: a read is started only once there is something to read.
+    while (!done() && !impl_->output_ended && impl_->output != nullptr) {
+        DWORD available = 0;
+        if (!::PeekNamedPipe(impl_->output, nullptr, 0, nullptr, &available, nullptr)) {
+            impl_->output_ended = true;
+            break;
+        }
+        if (available > 0) {
+            impl_->output_ended = !read_some(impl_->output, output_);
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        } else {
+            ::Sleep(5);
+        }
+    }
+    return output_;
+}
+
+std::string Subprocess::read_all() {
+    while (!impl_->output_ended && impl_->output != nullptr) {
+        impl_->output_ended = !read_some(impl_->output, output_);
+    }
+    return output_;
+}
+
+int Subprocess::wait() {
+    if (impl_->process == nullptr) {
+        return -1;
+    }
+    ::WaitForSingleObject(impl_->process, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(impl_->process, &status);
+    close_handle(impl_->process);
+    // An exit by an unhandled exception reports the exception's code, whose
+    // top bit is set; it stays non-zero as an int.
+    return static_cast<int>(status);
 }
 
 #endif
