@@ -21,6 +21,7 @@ enum class Matches {
 inline std::string full_map(Matches matches) {
     constexpr int walls_per_sector = WALL_CAPACITY / SECTOR_CAPACITY;
     std::vector<map_writer::WallFields> walls;
+    walls.reserve(WALL_CAPACITY);
     for (int i = 0; i < WALL_CAPACITY; ++i) {
         // Co-ordinates of several digits and both signs, so that a report
         // line costs what it does on a real map.

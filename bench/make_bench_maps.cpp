@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     using tagfind::bench::full_map;
     using tagfind::bench::Matches;
     if (argc != 2) {
-        std::fputs("usage: make_bench_maps FOLDER\n", stderr);
+        static_cast<void>(std::fputs("usage: make_bench_maps FOLDER\n", stderr));
         return 2;
     }
     const std::string folder = argv[1];

@@ -25,7 +25,7 @@ void add_room(std::vector<SectorFields>& sectors, std::vector<WallFields>& walls
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fputs("usage: make_example_map OUTPUT\n", stderr);
+        static_cast<void>(std::fputs("usage: make_example_map OUTPUT\n", stderr));
         return 2;
     }
     std::vector<SectorFields> sectors;

@@ -50,7 +50,7 @@ public:
 
     void write_map(std::string_view bytes) const {
         struct Closer {
-            void operator()(std::FILE* file) const { std::fclose(file); }
+            void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
         };
         const std::unique_ptr<std::FILE, Closer> file(std::fopen(map_file().c_str(), "wb"));
         check(file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size(),

@@ -17,7 +17,8 @@ namespace tagfind::fuzz {
 // Reports a broken invariant and aborts, in every build type: fuzz builds
 // define NDEBUG like any release, so assert() would check nothing.
 [[noreturn]] inline void fail(const char* invariant, std::string_view detail) {
-    std::fprintf(stderr, "broken invariant: %s\n%.*s\n", invariant, static_cast<int>(detail.size()), detail.data());
+    static_cast<void>(std::fprintf(stderr, "broken invariant: %s\n%.*s\n", invariant, static_cast<int>(detail.size()),
+                                   detail.data()));
     std::abort();
 }
 

@@ -153,7 +153,8 @@ bool write_or_check(const std::filesystem::path& folder, const Seeds& seeds, boo
         const std::filesystem::path path = folder / name;
         if (check_only) {
             if (!std::filesystem::is_regular_file(path) || read_file(path) != bytes) {
-                std::fprintf(stderr, "not as make_fuzz_corpus writes it: %s\n", path.string().c_str());
+                static_cast<void>(
+                    std::fprintf(stderr, "not as make_fuzz_corpus writes it: %s\n", path.string().c_str()));
                 good = false;
             }
             continue;
@@ -161,14 +162,14 @@ bool write_or_check(const std::filesystem::path& folder, const Seeds& seeds, boo
         std::ofstream out(path, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
+            static_cast<void>(std::fprintf(stderr, "cannot write %s\n", path.string().c_str()));
             good = false;
         }
     }
     if (check_only && std::filesystem::is_directory(folder)) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             if (names.count(entry.path().filename().string()) == 0) {
-                std::fprintf(stderr, "not a seed: %s\n", entry.path().string().c_str());
+                static_cast<void>(std::fprintf(stderr, "not a seed: %s\n", entry.path().string().c_str()));
                 good = false;
             }
         }
@@ -181,7 +182,7 @@ bool write_or_check(const std::filesystem::path& folder, const Seeds& seeds, boo
 int main(int argc, char** argv) {
     const std::string_view action = argc == 3 ? argv[1] : "";
     if (action != "write" && action != "check") {
-        std::fprintf(stderr, "usage: make_fuzz_corpus write|check CORPUS_DIR\n");
+        static_cast<void>(std::fprintf(stderr, "usage: make_fuzz_corpus write|check CORPUS_DIR\n"));
         return 2;
     }
     const bool check_only = action == "check";

@@ -28,22 +28,22 @@ int main(int argc, char** argv) {
         } else if (std::filesystem::is_regular_file(path)) {
             inputs.push_back(path);
         } else {
-            std::fprintf(stderr, "no such input: %s\n", argv[i]);
+            static_cast<void>(std::fprintf(stderr, "no such input: %s\n", argv[i]));
             return 1;
         }
     }
     // An empty corpus would pass without testing anything.
     if (inputs.empty()) {
-        std::fprintf(stderr, "no inputs to replay\n");
+        static_cast<void>(std::fprintf(stderr, "no inputs to replay\n"));
         return 1;
     }
     for (const std::filesystem::path& path : inputs) {
         std::ifstream file(path, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        std::printf("%s\n", path.filename().string().c_str());
-        std::fflush(stdout);
+        static_cast<void>(std::printf("%s\n", path.filename().string().c_str()));
+        static_cast<void>(std::fflush(stdout));
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
-    std::printf("replayed %zu inputs\n", inputs.size());
+    static_cast<void>(std::printf("replayed %zu inputs\n", inputs.size()));
     return 0;
 }

@@ -65,14 +65,14 @@ inline RunInput split_run_input(std::string_view bytes) {
     const auto header = [&](std::size_t i) {
         return i < bytes.size() ? static_cast<std::size_t>(static_cast<unsigned char>(bytes[i])) : 0U;
     };
-    RunInput run;
-    run.command_line = header(0) % COMMAND_LINES.size();
-    run.chunk = header(1) == 0 ? static_cast<std::size_t>(-1) : header(1);
+    RunInput split;
+    split.command_line = header(0) % COMMAND_LINES.size();
+    split.chunk = header(1) == 0 ? static_cast<std::size_t>(-1) : header(1);
     const std::size_t map_size = header(2) | header(3) << 8U | header(4) << 16U | header(5) << 24U;
     bytes.remove_prefix(std::min(bytes.size(), RUN_HEADER_SIZE));
-    run.map = bytes.substr(0, map_size);
-    run.input = bytes.substr(run.map.size());
-    return run;
+    split.map = bytes.substr(0, map_size);
+    split.input = bytes.substr(split.map.size());
+    return split;
 }
 
 inline std::string make_run_input(std::uint8_t command_line, std::uint8_t chunk, std::string_view map,

@@ -62,9 +62,10 @@ class Run : public ::testing::Test {
 protected:
     test::TempDir dir;
 
+    // cppcheck does not see the reads of these fields inside GoogleTest's assertions.
     struct Outcome {
-        int status;
-        std::string output;
+        int status;          // cppcheck-suppress unusedStructMember
+        std::string output;  // cppcheck-suppress unusedStructMember
     };
 
     Outcome run_with(const std::vector<std::string>& args, const std::string& input) {

@@ -50,14 +50,15 @@ public:
 
     void flush() override {
         hand_over();
-        std::fflush(stdout);
+        // The outcome of writing to standard output is not examined: there is nowhere to report it.
+        static_cast<void>(std::fflush(stdout));
     }
 
 private:
-    static constexpr std::size_t capacity = 64 * 1024;
+    static constexpr std::size_t capacity = std::size_t{64} * 1024;
 
     void hand_over() {
-        std::fwrite(pending_.data(), 1, pending_.size(), stdout);
+        static_cast<void>(std::fwrite(pending_.data(), 1, pending_.size(), stdout));
         pending_.clear();
     }
 

@@ -40,7 +40,7 @@ private:
 class CharStream {
 public:
     static constexpr int end = -1;
-    static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
 
     explicit CharStream(ByteSource& source);
 

@@ -10,7 +10,7 @@ int main() {
 #ifdef _WIN32
     ::RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
 #else
-    std::raise(SIGSEGV);
+    static_cast<void>(std::raise(SIGSEGV));
 #endif
     return 0;
 }

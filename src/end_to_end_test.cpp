@@ -17,6 +17,8 @@
 namespace tagfind {
 namespace {
 
+// NOLINTBEGIN(cert-err58-cpp): the expected texts are made before the tests run; a throw there ends the test program,
+// as it should.
 const std::string TOOL = TAGFIND_EXE;
 
 #ifdef _WIN32
@@ -45,6 +47,7 @@ const std::string SECTOR_0 = console("    SECTOR 0 contains 4 walls and has co-o
 const std::string SECTOR_1 = console("    SECTOR 1 contains 3 walls and has co-ords: 0, 512\n");
 const std::string SECTOR_2 = console("    SECTOR 2 contains 4 walls and has co-ords: 2048, -1024\n");
 const std::string CANNOT_OPEN = "Cannot open that file";
+// NOLINTEND(cert-err58-cpp)
 
 struct Case {
     std::vector<std::string> args;

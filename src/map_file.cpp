@@ -52,7 +52,8 @@ bool is_directory(std::FILE* file) {
 }
 
 struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    // The file was only read, so a failed close loses nothing.
+    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
 };
 
 }  // namespace

@@ -24,10 +24,9 @@
 #include <string>
 #include <string_view>
 
-namespace tagfind {
+#include "console.h"
 
-class TextSink;
-TextSink& standard_output();
+namespace tagfind {
 
 constexpr std::int32_t MAP_VERSION = 7;
 constexpr int SECTOR_CAPACITY = 1024;

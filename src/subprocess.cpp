@@ -42,7 +42,7 @@ void close_fd(int& fd) {
 Subprocess::Subprocess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd)
     : impl_(std::make_unique<Impl>()) {
     // A child that ends before taking all its input must not end the test with it.
-    ::signal(SIGPIPE, SIG_IGN);
+    static_cast<void>(::signal(SIGPIPE, SIG_IGN));
     int to_child[2];
     int from_child[2];
     if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
@@ -57,6 +57,7 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
     words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }

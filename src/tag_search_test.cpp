@@ -34,6 +34,7 @@ struct ValueCase {
 
 constexpr std::int32_t UNTOUCHED = 4242;
 
+// NOLINTNEXTLINE(cert-err58-cpp): the cases copy short literals; a throw there ends the test run, as it should.
 const ValueCase VALUE_CASES[] = {
     {"5\n", true, 5, "\n"},
     {" \t\n\v\f\r\n\n42x", true, 42, "x"},
@@ -230,7 +231,8 @@ public:
             ADD_FAILURE() << "read once more than the answers needed";
             return 0;
         }
-        const std::string& piece = pieces_[next_++];
+        const std::string& piece = pieces_[next_];
+        ++next_;
         EXPECT_LE(piece.size(), capacity);
         std::copy(piece.begin(), piece.end(), buffer);
         return piece.size();

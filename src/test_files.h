@@ -54,7 +54,7 @@ inline std::string read_file(const std::string& path) {
 }
 
 struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
 };
 
 // Reads a map from an anonymous file that holds `bytes`.

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Static checks: clang-tidy with the checked-in .clang-tidy, cppcheck, and the
+# checked-in .clang-format. Any finding, or any file not formatted, fails.
+set -euo pipefail
+need_packages cmake clang clang-tidy clang-format cppcheck python3 googletest libgtest-dev
+
+# The compile commands of every program of the project, tests and fuzz replays included.
+CXX=clang++ cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+sources="$PWD/(src|fuzz|examples|bench|cmake)/"
+
+echo "--- clang-tidy"
+run-clang-tidy -p build-tidy -quiet -j "$JOBS" "$sources"
+
+echo "--- cppcheck"
+# Suppressed by name, each for a reason:
+#   useStlAlgorithm: it proposes std::accumulate and the like for short loops that read more plainly as they are.
+#   shadowFunction: it flags a local variable named like a function of the namespace (a run's result
+#     called `run`); -Wshadow already covers what hides a variable, and no call is hidden here.
+cppcheck --project=build-tidy/compile_commands.json --std=c++17 \
+    --enable=warning,style,performance,portability --library=googletest --inline-suppr \
+    --suppress=missingIncludeSystem --suppress=useStlAlgorithm --suppress=shadowFunction \
+    --error-exitcode=1 --quiet -j "$JOBS" --template='{file}:{line}: {severity}: {message} [{id}]'
+
+echo "--- clang-format"
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+echo "static checks: no findings"
