@@ -2,6 +2,7 @@
 // byte for byte, exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -162,18 +163,34 @@ std::set<std::string> entries(const std::filesystem::path& folder) {
 }
 
 TEST_F(EndToEnd, TheMapIsOnlyRead) {
-    const std::string map = dir.file("level.map");
-    const std::string bytes = test::read_file(map);
-    const auto modified = std::filesystem::last_write_time(map);
+    // A map for each way a load ends: loaded whole, loaded though it ends inside its walls, refused.
+    test::write_file(dir.file("short.map"), map_writer::map_file({{0, 4, 5, 5}}, {{2048, -1024}}).substr(0, 80));
+    struct Kept {
+        std::string name;
+        std::string bytes;
+        std::filesystem::file_time_type modified;
+    };
+    std::vector<Kept> maps;
+    for (const std::string name : {"level.map", "short.map", "old.map"}) {
+        // Dated a day back, so that a write shows however coarse the file system's clock is.
+        const std::string path = dir.file(name);
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+        maps.push_back({name, test::read_file(path), std::filesystem::last_write_time(path)});
+    }
     const std::set<std::string> before = entries(dir.path());
     for (const auto& args : {std::vector<std::string>{"level", "-lotag", "-hitag"},
+                             {"short", "-hitag"},
                              {"old", "-lotag"},
+                             {"folder.map", "-lotag"},
                              {"absent", "-hitag"},
                              {"level", "-x"}}) {
         tagfind(args, "5\n5\n");
     }
-    EXPECT_EQ(test::read_file(map), bytes);
-    EXPECT_EQ(std::filesystem::last_write_time(map), modified);
+    for (const Kept& map : maps) {
+        SCOPED_TRACE(map.name);
+        EXPECT_EQ(test::read_file(dir.file(map.name)), map.bytes);
+        EXPECT_EQ(std::filesystem::last_write_time(dir.file(map.name)), map.modified);
+    }
     EXPECT_EQ(entries(dir.path()), before);
 }
 
