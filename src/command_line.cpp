@@ -43,20 +43,24 @@ std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args)
     return std::nullopt;
 }
 
-int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out) {
+int run(const std::vector<std::string_view>& args, MapData& map, CharStream& in, TextSink& out) {
     const std::optional<SearchMode> mode = choose_mode(args);
     if (!mode) {
         out.write(USAGE);
         out.flush();
         return 1;
     }
-    // About 300 KB: too large for every platform's stack.
-    const auto map = std::make_unique<MapData>();
-    if (!load_map(args[0], *map, out)) {
+    if (!load_map(args[0], map, out)) {
         return 1;
     }
-    search_tags(*map, *mode, in, out);
+    search_tags(map, *mode, in, out);
     return 0;
+}
+
+int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out) {
+    // About 300 KB: too large for every platform's stack.
+    const auto map = std::make_unique<MapData>();
+    return run(args, *map, in, out);
 }
 
 int real_main(int argc, const char* const* argv) {
@@ -64,7 +68,10 @@ int real_main(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         args.emplace_back(argv[i]);
     }
-    return run(args, standard_input(), standard_output());
+    // The process's one map. In static storage it starts as zeros at no cost,
+    // where a fresh one on the heap is cleared byte by byte first.
+    static MapData map;
+    return run(args, map, standard_input(), standard_output());
 }
 
 }  // namespace tagfind

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
+#include <type_traits>
 
 #include "console.h"
 
@@ -30,20 +30,18 @@ void skip_bytes(std::FILE* file, long count) {
 }
 
 // Reads `count` records in one read into the front of `table`. Whatever the
-// file does not supply stays zero, a partly supplied record included.
+// file does not supply is left as it was, zero, a partly supplied record included.
 template <typename Record, std::size_t Capacity>
 void read_records(std::FILE* file, std::array<Record, Capacity>& table, int count) {
+    // A record holds its file bytes and nothing else, so the table's storage
+    // is laid out as the file's records are and takes them as they come.
+    static_assert(std::is_trivially_copyable_v<Record> && sizeof(table) == Capacity * sizeof(Record{}.bytes));
     if (count <= 0) {
         return;
     }
-    constexpr std::size_t record_size = sizeof(Record{}.bytes);
     const auto records = static_cast<std::size_t>(std::min<long>(count, static_cast<long>(Capacity)));
-    std::vector<unsigned char> bytes(records * record_size);
-    // Short reads are not an error: the zeros already in `bytes` stand for the missing part.
-    static_cast<void>(std::fread(bytes.data(), 1, bytes.size(), file));
-    for (std::size_t k = 0; k < records; ++k) {
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(k * record_size), record_size, table[k].bytes.begin());
-    }
+    // Short reads are not an error: the missing part stays zero.
+    static_cast<void>(std::fread(table.data(), 1, records * sizeof(Record), file));
 }
 
 bool is_directory(std::FILE* file) {

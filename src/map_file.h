@@ -97,10 +97,11 @@ enum class LoadStatus { loaded, cannot_open, bad_file };
 // holds no '.' anywhere, directory part included.
 std::string resolve_map_name(std::string_view typed_name);
 
-// Reads a map from a stream positioned at its first byte. The stream is only
-// read. A file that ends inside its records loads what it holds; one that
-// ends inside the version or a count, has another version, or has a count
-// above its table's capacity is a bad file.
+// Reads a map from a stream positioned at its first byte into `map`, which
+// must be all zeros, as a new one is. The stream is only read. A file that
+// ends inside its records loads what it holds; one that ends inside the
+// version or a count, has another version, or has a count above its table's
+// capacity is a bad file.
 LoadStatus read_map(std::FILE* file, MapData& map);
 
 // Opens the resolved name for reading in binary mode and reads the map from it.
