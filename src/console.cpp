@@ -1,9 +1,9 @@
 #include "console.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
@@ -35,34 +35,55 @@ public:
     }
 };
 
-// Hands text to stdout in large pieces; stdout does the platform's line-end
-// translation, so report lines end as text lines do there.
+// Collects small texts such as prompts and hands them to the descriptor in
+// one write; a text as large as the buffer, as a report's pieces are, goes out
+// directly, uncopied. stdio is left out: its buffer would copy everything once
+// more. Line ends are written as they are on POSIX; on Windows the descriptor
+// is in text mode, so _write turns them into the console's, as stdout would.
 class StandardOutput final : public TextSink {
 public:
-    StandardOutput() { pending_.reserve(capacity); }
-
     void write(std::string_view text) override {
-        pending_ += text;
-        if (pending_.size() >= capacity) {
+        if (text.size() > buffer_.size() - used_) {
             hand_over();
+        }
+        if (text.size() >= buffer_.size()) {
+            write_all(text);
+            return;
+        }
+        text.copy(buffer_.data() + used_, text.size());
+        used_ += text.size();
+    }
+
+    void flush() override { hand_over(); }
+
+private:
+    void hand_over() {
+        write_all(std::string_view(buffer_.data(), used_));
+        used_ = 0;
+    }
+
+    static void write_all(std::string_view text) {
+        while (!text.empty()) {
+#ifdef _WIN32
+            const int written =
+                _write(1, text.data(), static_cast<unsigned>(std::min<std::size_t>(text.size(), INT_MAX)));
+#else
+            const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+#endif
+            // Output that cannot be written (a closed pipe, a full disk) is
+            // dropped, as stdio would drop it: there is nowhere to report it.
+            if (written <= 0) {
+                return;
+            }
+            text.remove_prefix(static_cast<std::size_t>(written));
         }
     }
 
-    void flush() override {
-        hand_over();
-        // The outcome of writing to standard output is not examined: there is nowhere to report it.
-        static_cast<void>(std::fflush(stdout));
-    }
-
-private:
-    static constexpr std::size_t capacity = std::size_t{64} * 1024;
-
-    void hand_over() {
-        static_cast<void>(std::fwrite(pending_.data(), 1, pending_.size(), stdout));
-        pending_.clear();
-    }
-
-    std::string pending_;
+    std::array<char, 4096> buffer_{};
+    std::size_t used_ = 0;
 };
 
 }  // namespace

@@ -19,13 +19,6 @@ constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
 }
 
-// Appends signed decimal, as "%d" writes it.
-void append_number(std::string& out, std::int32_t value) {
-    std::array<char, 12> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out.append(digits.data(), result.ptr);
-}
-
 struct Search {
     std::string_view prompt;
     std::int16_t (SectorRecord::*tag)() const;
@@ -45,15 +38,44 @@ void run_search(const Search& search, const MapData& map, std::optional<std::int
     if (!value) {
         return;
     }
-    std::string report;
+    Report report(out);
     const int count = std::clamp<int>(map.num_sectors, 0, SECTOR_CAPACITY);
     for (int i = 0; i < count; ++i) {
-        if ((map.sectors[static_cast<std::size_t>(i)].*search.tag)() == *value) {
-            append_report_line(report, i, map.sectors[static_cast<std::size_t>(i)], map.walls);
+        const SectorRecord& sector = map.sectors[static_cast<std::size_t>(i)];
+        if ((sector.*search.tag)() == *value) {
+            report.add_line(i, sector, map.walls);
         }
     }
-    out.write(report);
+    report.hand_over();
 }
+
+// The pieces of the two forms of a report line, each form with its numbers.
+constexpr std::string_view LINE_START = "    SECTOR ";
+constexpr std::string_view BEFORE_WALL_COUNT = " contains ";
+constexpr std::string_view BEFORE_CO_ORDS = " walls and has co-ords: ";
+constexpr std::string_view BETWEEN_CO_ORDS = ", ";
+constexpr std::string_view BEFORE_FIRST_WALL = " walls and has no co-ords: first wall ";
+constexpr std::string_view AFTER_FIRST_WALL = " is out of range\n";
+constexpr std::size_t NUMBER_WIDTH = 11;  // "-2147483648"
+
+// Each writes at `at` and returns the end of what it wrote.
+char* put(char* at, std::string_view piece) {
+    return std::copy(piece.begin(), piece.end(), at);
+}
+
+// Signed decimal, as "%d" writes it.
+char* put(char* at, std::int32_t number) {
+    return std::to_chars(at, at + NUMBER_WIDTH, number).ptr;
+}
+
+static_assert(LINE_START.size() + BEFORE_WALL_COUNT.size() + BEFORE_CO_ORDS.size() + BETWEEN_CO_ORDS.size() + 1 +
+                      4 * NUMBER_WIDTH <=
+                  Report::longest_line,
+              "a line with co-ords fits");
+static_assert(LINE_START.size() + BEFORE_WALL_COUNT.size() + BEFORE_FIRST_WALL.size() + AFTER_FIRST_WALL.size() +
+                      3 * NUMBER_WIDTH <=
+                  Report::longest_line,
+              "a line without co-ords fits");
 
 }  // namespace
 
@@ -88,25 +110,36 @@ bool read_value(CharStream& in, std::int32_t& value) {
     return true;
 }
 
-void append_report_line(std::string& out, int index, const SectorRecord& sector,
-                        const std::array<WallRecord, WALL_CAPACITY>& walls) {
-    const int first_wall = sector.first_wall();
-    out += "    SECTOR ";
-    append_number(out, index);
-    out += " contains ";
-    append_number(out, sector.wall_count());
-    if (first_wall < 0 || first_wall >= WALL_CAPACITY) {
-        out += " walls and has no co-ords: first wall ";
-        append_number(out, first_wall);
-        out += " is out of range\n";
-        return;
+void Report::add_line(int index, const SectorRecord& sector, const std::array<WallRecord, WALL_CAPACITY>& walls) {
+    if (capacity - length_ < longest_line) {
+        hand_over();
     }
-    const WallRecord& wall = walls[static_cast<std::size_t>(first_wall)];
-    out += " walls and has co-ords: ";
-    append_number(out, wall.x());
-    out += ", ";
-    append_number(out, wall.y());
-    out += '\n';
+    // Cannot run past the buffer: there is room for the longest line, and the
+    // static_asserts above bound every line by it.
+    char* at = chars_.data() + length_;
+    const int first_wall = sector.first_wall();
+    at = put(at, LINE_START);
+    at = put(at, index);
+    at = put(at, BEFORE_WALL_COUNT);
+    at = put(at, sector.wall_count());
+    if (first_wall < 0 || first_wall >= WALL_CAPACITY) {
+        at = put(at, BEFORE_FIRST_WALL);
+        at = put(at, first_wall);
+        at = put(at, AFTER_FIRST_WALL);
+    } else {
+        const WallRecord& wall = walls[static_cast<std::size_t>(first_wall)];
+        at = put(at, BEFORE_CO_ORDS);
+        at = put(at, wall.x());
+        at = put(at, BETWEEN_CO_ORDS);
+        at = put(at, wall.y());
+        at = put(at, "\n");
+    }
+    length_ = static_cast<std::size_t>(at - chars_.data());
+}
+
+void Report::hand_over() {
+    out_.write(std::string_view(chars_.data(), length_));
+    length_ = 0;
 }
 
 void search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out) {

@@ -23,10 +23,34 @@ constexpr std::string_view HITAG_PROMPT = "\nEnter sector hitag to search for: "
 // as it was, when no digit was found.
 bool read_value(CharStream& in, std::int32_t& value);
 
-// Appends the report line of `sector`, found at `index`, whose co-ordinates are
-// those of the wall at its first_wall in `walls`.
-void append_report_line(std::string& out, int index, const SectorRecord& sector,
-                        const std::array<WallRecord, WALL_CAPACITY>& walls);
+// The report of one search: a line per matching sector, formatted in place
+// in a fixed buffer that goes to the sink whenever the next line might not
+// fit, so that a long report leaves in a few large writes with no allocation.
+class Report {
+public:
+    explicit Report(TextSink& out) : out_(out) {}
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    // The line of `sector`, found at `index`, with the co-ordinates of the
+    // wall at its first_wall in `walls`.
+    void add_line(int index, const SectorRecord& sector, const std::array<WallRecord, WALL_CAPACITY>& walls);
+
+    // Writes the lines still held to the sink.
+    void hand_over();
+
+    // Room enough for either form of line with numbers of the greatest width;
+    // static_asserts beside the formatting check it.
+    static constexpr std::size_t longest_line = 128;
+    static constexpr std::size_t capacity = std::size_t{16} * 1024;
+
+private:
+    TextSink& out_;
+    // Not cleared: only what add_line has written is ever read, and clearing
+    // it would cost more than a search with few matches.
+    std::array<char, capacity> chars_;
+    std::size_t length_ = 0;
+};
 
 // Runs the searches that `mode` asks for, the lotag search first: prompt,
 // flush, read, then one report line per matching sector in ascending order.

@@ -103,6 +103,39 @@ TEST(ReadValue, HandlesInputLongerThanItsBuffer) {
     EXPECT_EQ(value, 123);
 }
 
+// White space is skipped in blocks where a whole block is white space, so the
+// first other character must stop the skip wherever it falls in or across them.
+TEST(ReadValue, StopsAtTheFirstOtherCharacterWhereverItFalls) {
+    const std::string white = " \t\n\v\f\r";
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, static_cast<std::size_t>(-1)}) {
+        for (std::size_t lead = 0; lead < 200; ++lead) {
+            std::string blanks;
+            for (std::size_t i = 0; i < lead; ++i) {
+                blanks += white[i % white.size()];
+            }
+            SCOPED_TRACE(std::to_string(lead) + " blanks, chunk " + std::to_string(chunk));
+            // A byte that "%d" does not skip (a space in some code pages), then blanks and a number.
+            const std::string stop = "\xA0" + std::string(100, ' ') + "5";
+            const std::string refused_input = blanks + stop;
+            std::string accepted_input = blanks;
+            accepted_input += "-42";
+            accepted_input += blanks;
+            MemorySource refused(refused_input, chunk);
+            CharStream in(refused);
+            std::int32_t value = UNTOUCHED;
+            EXPECT_FALSE(read_value(in, value));
+            EXPECT_EQ(value, UNTOUCHED);
+            EXPECT_EQ(drain(in), stop);
+
+            MemorySource accepted(accepted_input, chunk);
+            CharStream in2(accepted);
+            EXPECT_TRUE(read_value(in2, value));
+            EXPECT_EQ(value, -42);
+            EXPECT_EQ(drain(in2), blanks);
+        }
+    }
+}
+
 std::unique_ptr<MapData> make_map(const std::vector<SectorFields>& sectors, const std::vector<WallFields>& walls) {
     auto map = std::make_unique<MapData>();
     EXPECT_EQ(test::read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::loaded);
@@ -110,9 +143,11 @@ std::unique_ptr<MapData> make_map(const std::vector<SectorFields>& sectors, cons
 }
 
 std::string report_line(int index, const MapData& map) {
-    std::string line;
-    append_report_line(line, index, map.sectors[static_cast<std::size_t>(index)], map.walls);
-    return line;
+    StringSink out;
+    Report report(out);
+    report.add_line(index, map.sectors[static_cast<std::size_t>(index)], map.walls);
+    report.hand_over();
+    return out.text();
 }
 
 TEST(ReportLine, FormatsTheFourNumbers) {
@@ -122,11 +157,14 @@ TEST(ReportLine, FormatsTheFourNumbers) {
     const auto map =
         make_map({{0, 4, 0, 0}, {3, -5, 0, 0}, {0, 0, 0, 0}, {9, 32767, 0, 0}, {-32768, -32768, 0, 0}}, walls);
     EXPECT_EQ(report_line(0, *map), "    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n");
-    EXPECT_EQ(report_line(1, *map), "    SECTOR 1 contains -5 walls and has co-ords: -2147483648, 2147483647\n");
+    EXPECT_EQ(report_line(1, *map),
+              "    SECTOR 1 contains -5 walls and has "
+              "co-ords: -2147483648, 2147483647\n");
     EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 0 walls and has co-ords: 2048, -1024\n");
     EXPECT_EQ(report_line(3, *map), "    SECTOR 3 contains 32767 walls and has co-ords: 0, 0\n");
     EXPECT_EQ(report_line(4, *map),
-              "    SECTOR 4 contains -32768 walls and has no co-ords: first wall -32768 is out of range\n");
+              "    SECTOR 4 contains -32768 walls and has no co-ords: first wall "
+              "-32768 is out of range\n");
 }
 
 TEST(ReportLine, FirstWallIsBoundedByTheWallTableNotByTheWallCount) {
@@ -136,9 +174,11 @@ TEST(ReportLine, FirstWallIsBoundedByTheWallTableNotByTheWallCount) {
     EXPECT_EQ(report_line(1, *map), "    SECTOR 1 contains 1 walls and has co-ords: 0, 0\n");
     EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 1 walls and has co-ords: 0, 0\n");
     EXPECT_EQ(report_line(3, *map),
-              "    SECTOR 3 contains 1 walls and has no co-ords: first wall 8192 is out of range\n");
+              "    SECTOR 3 contains 1 walls and has no "
+              "co-ords: first wall 8192 is out of range\n");
     EXPECT_EQ(report_line(4, *map),
-              "    SECTOR 4 contains 1 walls and has no co-ords: first wall -1 is out of range\n");
+              "    SECTOR 4 contains 1 walls and has no "
+              "co-ords: first wall -1 is out of range\n");
 
     std::vector<WallFields> full(WALL_CAPACITY);
     full.back() = {-7, 7};
@@ -183,7 +223,8 @@ TEST_F(Search, NoMatchWritesOnlyThePrompt) {
 TEST_F(Search, BothRunsTheLotagSearchFirstWithItsOwnAnswer) {
     const std::string expected = std::string(LOTAG_PROMPT) + line0 + line2 + std::string(HITAG_PROMPT) + line2;
     EXPECT_EQ(run(SearchMode::both, "5\n6\n"), expected);
-    // The stream is not read line by line: two numbers on one line answer both prompts.
+    // The stream is not read line by line: two numbers on one line answer both
+    // prompts.
     EXPECT_EQ(run(SearchMode::both, "5 6\n"), expected);
     EXPECT_EQ(run(SearchMode::both, "-1\n-1\n"), std::string(LOTAG_PROMPT) + line3 + std::string(HITAG_PROMPT) + line3);
 }
@@ -200,8 +241,42 @@ TEST_F(Search, NothingIsListedBeforeAnyNumberWasRead) {
     for (const char* input : {"", "abc\n5\n", "\n\n", "-"}) {
         EXPECT_EQ(run(SearchMode::both, input), prompts) << input;
     }
-    // A sector whose tag is zero is not listed either: no value means no value, not zero.
+    // A sector whose tag is zero is not listed either: no value means no value,
+    // not zero.
     EXPECT_EQ(run(SearchMode::hitag_only, "x"), HITAG_PROMPT);
+}
+
+// A report longer than Report's buffer goes out in several pieces; together
+// they must be every line once, in order. The expected lines are written out
+// here independently of the report's own formatting.
+TEST(SearchCounts, AReportLongerThanItsBufferIsWholeAndInOrder) {
+    std::vector<SectorFields> sectors;
+    std::vector<WallFields> walls;
+    for (int i = 0; i < SECTOR_CAPACITY; ++i) {
+        // Two forms of line, and numbers of every width, so the pieces' ends fall anywhere.
+        const int first_wall = i % 5 == 0 ? -i : i;
+        sectors.push_back({static_cast<std::int16_t>(first_wall), static_cast<std::int16_t>(i * 31), 9, 0});
+        walls.push_back({i * 2099 - 1000000, -i * i});
+    }
+    const auto map = make_map(sectors, walls);
+    std::string expected(LOTAG_PROMPT);
+    for (int i = 0; i < SECTOR_CAPACITY; ++i) {
+        const std::string start = "    SECTOR " + std::to_string(i) + " contains " + std::to_string(i * 31);
+        if (i % 5 == 0 && i != 0) {
+            expected += start + " walls and has no co-ords: first wall " + std::to_string(-i) + " is out of range\n";
+        } else {
+            expected += start + " walls and has co-ords: " + std::to_string(i * 2099 - 1000000) + ", " +
+                        std::to_string(-i * i) + "\n";
+        }
+    }
+    ASSERT_GT(expected.size(), 2 * Report::capacity);
+
+    MemorySource source("9\n");
+    CharStream in(source);
+    StringSink out;
+    search_tags(*map, SearchMode::lotag_only, in, out);
+    EXPECT_EQ(out.text(), expected);
+    EXPECT_EQ(out.flushed(), out.text());
 }
 
 TEST(SearchCounts, AMapWithoutSectorsListsNothing) {
