@@ -15,7 +15,8 @@ namespace tagfind::bench {
 namespace {
 
 struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    // The stream was only read, so a failed close loses nothing.
+    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
 };
 
 // read_map over a stream on the bytes themselves, so no file system is timed.
