@@ -154,6 +154,34 @@ TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerIsTyped) {
     EXPECT_EQ(child.wait(), 0);
 }
 
+// Every sector of full tables matches both searches: a report far longer than
+// any buffer on its way out must leave whole and in order. The lines are
+// spelt out here, apart from the tool's own formatting.
+TEST_F(EndToEnd, AFullTableIsReportedWhole) {
+    std::vector<map_writer::SectorFields> sectors;
+    for (int i = 0; i < SECTOR_CAPACITY; ++i) {
+        sectors.push_back({static_cast<std::int16_t>(i * 8), 8, 5, 5});
+    }
+    std::vector<map_writer::WallFields> walls;
+    for (int i = 0; i < WALL_CAPACITY; ++i) {
+        walls.push_back({i * 37 - 131072, 65536 - i * 53});
+    }
+    test::write_file(dir.file("full.map"), map_writer::map_file(sectors, walls));
+    std::string lines;
+    for (int i = 0; i < SECTOR_CAPACITY; ++i) {
+        lines += "    SECTOR ";
+        lines += std::to_string(i);
+        lines += " contains 8 walls and has co-ords: ";
+        lines += std::to_string(i * 8 * 37 - 131072);
+        lines += ", ";
+        lines += std::to_string(65536 - i * 8 * 53);
+        lines += "\n";
+    }
+    const test::Completed run = tagfind({"full", "-lotag", "-hitag"}, "5 5\n");
+    EXPECT_EQ(run.output, LOTAG + console(lines) + HITAG + console(lines));
+    EXPECT_EQ(run.status, 0);
+}
+
 std::set<std::string> entries(const std::filesystem::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
