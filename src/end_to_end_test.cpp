@@ -159,10 +159,12 @@ TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerIsTyped) {
 // spelt out here, apart from the tool's own formatting.
 TEST_F(EndToEnd, AFullTableIsReportedWhole) {
     std::vector<map_writer::SectorFields> sectors;
+    sectors.reserve(SECTOR_CAPACITY);
     for (int i = 0; i < SECTOR_CAPACITY; ++i) {
         sectors.push_back({static_cast<std::int16_t>(i * 8), 8, 5, 5});
     }
     std::vector<map_writer::WallFields> walls;
+    walls.reserve(WALL_CAPACITY);
     for (int i = 0; i < WALL_CAPACITY; ++i) {
         walls.push_back({i * 37 - 131072, 65536 - i * 53});
     }
