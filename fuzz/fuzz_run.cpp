@@ -4,8 +4,6 @@
 // Whatever the bytes, the run must end as a user may rely on, which is checked
 // here against a decoding of the map image written independently of the tool's.
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,13 +11,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "command_line.h"
 #include "console.h"
 #include "fuzz_target.h"
 #include "run_input.h"
+#include "temp_dir.h"
 
 namespace tagfind::fuzz {
 namespace {
@@ -34,19 +32,7 @@ constexpr std::size_t HITAG_OFFSET = 36;
 // and a folder named like a map.
 class Workspace {
 public:
-    Workspace() {
-        static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tagfind-fuzz-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(dir_ / "folder.map");
-    }
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-    ~Workspace() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    Workspace() { std::filesystem::create_directories(temp_.path() / "folder.map"); }
 
     void write_map(std::string_view bytes) const {
         struct Closer {
@@ -57,24 +43,24 @@ public:
               "the map file can be written");
     }
 
-    std::string map_file() const { return (dir_ / "level.map").string(); }
+    std::string map_file() const { return (temp_.path() / "level.map").string(); }
 
     std::string typed_name(MapName name) const {
         switch (name) {
             case MapName::without_suffix:
-                return (dir_ / "level").string();
+                return (temp_.path() / "level").string();
             case MapName::with_suffix:
                 return map_file();
             case MapName::folder:
-                return (dir_ / "folder.map").string();
+                return (temp_.path() / "folder.map").string();
             case MapName::absent:
                 break;
         }
-        return (dir_ / "absent.map").string();
+        return (temp_.path() / "absent.map").string();
     }
 
 private:
-    std::filesystem::path dir_;
+    test::TempDir temp_{"tagfind-fuzz"};
 };
 
 // Standard input, which at every read checks that all output is already out:
