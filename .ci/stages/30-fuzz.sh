@@ -4,7 +4,7 @@
 # timeout, out-of-memory or sanitizer report; the input that caused it is kept
 # under build-fuzz/findings/ and printed in hex, to become a regression case.
 set -euo pipefail
-need_packages cmake clang libclang-rt-14-dev
+need_packages cmake make clang libclang-rt-14-dev
 
 seconds=${FUZZ_SECONDS:-60}
 CXX=clang++ cmake -S . -B build-fuzz -DTAGFIND_FUZZ=ON -DTAGFIND_WERROR=ON -DBUILD_TESTING=OFF \

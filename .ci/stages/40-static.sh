@@ -2,7 +2,7 @@
 # Static checks: clang-tidy with the checked-in .clang-tidy, cppcheck, and the
 # checked-in .clang-format. Any finding, or any file not formatted, fails.
 set -euo pipefail
-need_packages cmake clang clang-tidy clang-format cppcheck python3 googletest libgtest-dev
+need_packages cmake make clang clang-tidy clang-format cppcheck python3 googletest libgtest-dev
 
 # The compile commands of every program of the project, tests and fuzz replays included.
 CXX=clang++ cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON

@@ -2,7 +2,7 @@
 # Resource bounds of the release build, in bench/resource_bounds' quick mode:
 # flat peak memory over growing input, and a map read no further than its walls.
 set -euo pipefail
-need_packages cmake g++ python3 time
+need_packages cmake make g++ python3 time
 
 cmake -S . -B build-h3-bounds -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build-h3-bounds -j "$JOBS" --target tagfind

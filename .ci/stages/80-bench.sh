@@ -3,7 +3,7 @@
 # briefly, then bench/run in its quick mode. The ratios it prints never fail
 # the run; a benchmark or the script breaking does.
 set -euo pipefail
-need_packages cmake g++ libbenchmark-dev valgrind time hyperfine
+need_packages cmake make g++ libbenchmark-dev valgrind time hyperfine
 
 cmake -S . -B build-bench -DTAGFIND_BENCHMARKS=ON -DTAGFIND_WERROR=ON -DBUILD_TESTING=OFF
 cmake --build build-bench -j "$JOBS" --target tagfind_micro_benchmarks
