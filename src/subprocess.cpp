@@ -37,6 +37,21 @@ void close_fd(int& fd) {
     }
 }
 
+// Appends what one read of the pipe brings, waiting for it; false at the
+// pipe's end or on an error.
+bool read_some(int pipe, std::string& output) {
+    char buffer[4096];
+    ssize_t n = 0;
+    do {
+        n = ::read(pipe, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        return false;
+    }
+    output.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
 }  // namespace
 
 Subprocess::Subprocess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd)
@@ -135,32 +150,14 @@ std::string Subprocess::read_until(std::string_view wanted, std::chrono::millise
         if (ready <= 0) {
             break;
         }
-        char buffer[4096];
-        const ssize_t n = ::read(impl_->output, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            impl_->output_ended = true;
-            break;
-        }
-        output_.append(buffer, static_cast<std::size_t>(n));
+        impl_->output_ended = !read_some(impl_->output, output_);
     }
     return output_;
 }
 
 std::string Subprocess::read_all() {
-    char buffer[4096];
     while (!impl_->output_ended) {
-        const ssize_t n = ::read(impl_->output, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            impl_->output_ended = true;
-            break;
-        }
-        output_.append(buffer, static_cast<std::size_t>(n));
+        impl_->output_ended = !read_some(impl_->output, output_);
     }
     return output_;
 }
