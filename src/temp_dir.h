@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -16,11 +17,17 @@ public:
     // The name holds no '.', so that a map name made in it without a suffix
     // still gets ".map" added.
     explicit TempDir(const std::string& prefix = "tagfind-test") {
+        // Processes running side by side may share a clock reading and a
+        // count, so a random part tells them apart and an existing folder is
+        // never taken over.
         static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = std::filesystem::temp_directory_path() /
-                (prefix + "-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
+        std::random_device random;
+        do {
+            const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+            path_ =
+                std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(stamp) + "-" +
+                                                          std::to_string(random()) + "-" + std::to_string(counter++));
+        } while (!std::filesystem::create_directory(path_));
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

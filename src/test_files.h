@@ -31,15 +31,18 @@ struct FileCloser {
     void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
 };
 
-// Reads a map from an anonymous file that holds `bytes`.
+// Reads a map from a file that holds `bytes`. A file of the test's own rather
+// than tmpfile(): on Windows tmpfile() picks names that test processes running
+// side by side can both pick.
 inline LoadStatus read_map_bytes(const std::string& bytes, MapData& map) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+    const TempDir dir;
+    const std::string path = dir.file("map");
+    write_file(path, bytes);
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     EXPECT_NE(file, nullptr);
     if (!file) {
         return LoadStatus::cannot_open;
     }
-    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
-    std::rewind(file.get());
     return read_map(file.get(), map);
 }
 
