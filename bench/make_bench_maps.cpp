@@ -10,13 +10,7 @@
 namespace {
 
 bool write_file(const std::string& path, const std::string& bytes) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        std::perror(path.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
+    if (!tagfind::map_writer::write_file(path, bytes)) {
         std::perror(path.c_str());
         return false;
     }

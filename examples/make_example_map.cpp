@@ -39,14 +39,7 @@ int main(int argc, char** argv) {
     add_room(sectors, walls, -2048, 4352, 4096, 4096, 0, 6);   // south room
     add_room(sectors, walls, 2048, 2048, 1024, 1024, 17, -1);  // lift in the hall
 
-    const std::string bytes = tagfind::map_writer::map_file(sectors, walls);
-    std::FILE* out = std::fopen(argv[1], "wb");
-    if (out == nullptr) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
+    if (!tagfind::map_writer::write_file(argv[1], tagfind::map_writer::map_file(sectors, walls))) {
         std::perror(argv[1]);
         return 1;
     }

@@ -5,9 +5,7 @@
 // here against a decoding of the map image written independently of the tool's.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +14,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "fuzz_target.h"
+#include "map_writer.h"
 #include "run_input.h"
 #include "temp_dir.h"
 
@@ -35,12 +34,7 @@ public:
     Workspace() { std::filesystem::create_directories(temp_.path() / "folder.map"); }
 
     void write_map(std::string_view bytes) const {
-        struct Closer {
-            void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
-        };
-        const std::unique_ptr<std::FILE, Closer> file(std::fopen(map_file().c_str(), "wb"));
-        check(file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size(),
-              "the map file can be written");
+        check(map_writer::write_file(map_file(), bytes), "the map file can be written");
     }
 
     std::string map_file() const { return (temp_.path() / "level.map").string(); }

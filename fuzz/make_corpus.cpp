@@ -159,9 +159,7 @@ bool write_or_check(const std::filesystem::path& folder, const Seeds& seeds, boo
             }
             continue;
         }
-        std::ofstream out(path, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
+        if (!map_writer::write_file(path.string(), bytes)) {
             static_cast<void>(std::fprintf(stderr, "cannot write %s\n", path.string().c_str()));
             good = false;
         }

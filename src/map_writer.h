@@ -4,7 +4,9 @@
 #define TAGFIND_MAP_WRITER_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map_file.h"
@@ -83,6 +85,16 @@ inline std::string map_file(const std::vector<SectorFields>& sectors, const std:
         out += wall_record(wall, filler);
     }
     return out;
+}
+
+// Writes `bytes` as the whole of the file `path`; false when that fails.
+inline bool write_file(const std::string& path, std::string_view bytes) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
 }
 
 }  // namespace tagfind::map_writer

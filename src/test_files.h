@@ -12,14 +12,13 @@
 #include <string>
 
 #include "map_file.h"
+#include "map_writer.h"
 #include "temp_dir.h"
 
 namespace tagfind::test {
 
 inline void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
+    ASSERT_TRUE(map_writer::write_file(path, bytes)) << "cannot write " << path;
 }
 
 inline std::string read_file(const std::string& path) {
