@@ -50,7 +50,7 @@ void search_full_table(benchmark::State& state, Matches matches) {
     for (auto _ : state) {
         MemorySource answer("5\n");
         CharStream in(answer);
-        StringSink out;
+        MemorySink out;
         search_tags(*map, SearchMode::lotag_only, in, out);
         benchmark::DoNotOptimize(out.text().data());
     }

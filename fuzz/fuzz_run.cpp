@@ -17,13 +17,14 @@
 #include "map_writer.h"
 #include "run_input.h"
 #include "temp_dir.h"
+#include "user_texts.h"
 
 namespace tagfind::fuzz {
 namespace {
 
-constexpr std::string_view USAGE_TEXT = "USAGE: tagfind.exe <FILENAME.MAP> (-lotag) (-hitag)";
-constexpr std::string_view LOTAG_PROMPT_TEXT = "\nEnter sector lotag to search for: ";
-constexpr std::string_view HITAG_PROMPT_TEXT = "\nEnter sector hitag to search for: ";
+using test::HITAG_PROMPT_TEXT;
+using test::LOTAG_PROMPT_TEXT;
+using test::USAGE_TEXT;
 constexpr std::size_t LOTAG_OFFSET = 34;
 constexpr std::size_t HITAG_OFFSET = 36;
 
@@ -61,7 +62,7 @@ private:
 // the tool must flush before it waits on the console.
 class WatchedInput final : public ByteSource {
 public:
-    WatchedInput(std::string_view bytes, std::size_t chunk, const StringSink& out) : bytes_(bytes, chunk), out_(out) {}
+    WatchedInput(std::string_view bytes, std::size_t chunk, const MemorySink& out) : bytes_(bytes, chunk), out_(out) {}
 
     std::size_t read_some(unsigned char* buffer, std::size_t capacity) override {
         check(out_.flushed().size() == out_.text().size(), "output is flushed before input is waited on", out_.text());
@@ -73,7 +74,7 @@ public:
 
 private:
     MemorySource bytes_;
-    const StringSink& out_;
+    const MemorySink& out_;
     bool was_read_ = false;
 };
 
@@ -250,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    StringSink out;
+    MemorySink out;
     WatchedInput in_bytes(input.input, input.chunk, out);
     CharStream in(in_bytes);
     const int status = run(args, in, out);

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "map_file.h"
+#include "tag_search.h"
 
 namespace tagfind::fuzz {
 

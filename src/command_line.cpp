@@ -43,11 +43,13 @@ std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args)
     return std::nullopt;
 }
 
-int run(const std::vector<std::string_view>& args, MapData& map, CharStream& in, TextSink& out) {
+namespace {
+
+// The run's steps; each way out leaves its text, if any, unflushed in `out`.
+int run_steps(const std::vector<std::string_view>& args, MapData& map, CharStream& in, TextSink& out) {
     const std::optional<SearchMode> mode = choose_mode(args);
     if (!mode) {
         out.write(USAGE);
-        out.flush();
         return 1;
     }
     if (!load_map(args[0], map, out)) {
@@ -55,6 +57,16 @@ int run(const std::vector<std::string_view>& args, MapData& map, CharStream& in,
     }
     search_tags(map, *mode, in, out);
     return 0;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string_view>& args, MapData& map, CharStream& in, TextSink& out) {
+    const int status = run_steps(args, map, in, out);
+    // The one flush for every way the run ends: a last text without a line
+    // end, such as the usage line or a load message, is out too.
+    out.flush();
+    return status;
 }
 
 int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out) {

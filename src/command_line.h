@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "map_file.h"
+#include "tag_search.h"
 
 namespace tagfind {
 
@@ -25,7 +26,8 @@ bool matches_option(std::string_view word, std::string_view option);
 std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args);
 
 // One whole run over the given console streams, loading into `map`, which
-// must be all zeros; returns the exit status.
+// must be all zeros; returns the exit status. Whichever way the run ends,
+// everything it wrote has been flushed to `out` when it returns.
 int run(const std::vector<std::string_view>& args, MapData& map, CharStream& in, TextSink& out);
 
 // The same with a fresh map of its own.

@@ -1,6 +1,8 @@
 // The console streams: standard input as a stream of characters with one
 // character of look-ahead, standard output as a buffered text sink. Both are
-// interfaces so that a whole run can be driven in-process from memory.
+// interfaces with two kinds of end: the process's own descriptors, for the
+// console tool, and bytes held in memory, for a run that has no console (the
+// browser page runs the tool over those, and so do in-process tests).
 #ifndef TAGFIND_CONSOLE_H
 #define TAGFIND_CONSOLE_H
 
@@ -23,7 +25,9 @@ public:
     virtual std::size_t read_some(unsigned char* buffer, std::size_t capacity) = 0;
 };
 
-// Bytes held in memory, delivered at most `chunk` at a time.
+// Console input held in memory, delivered at most `chunk` bytes a read: the
+// answers of a run without a console. A small `chunk` delivers them as slowly
+// as a terminal or a pipe may.
 class MemorySource final : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes, std::size_t chunk = static_cast<std::size_t>(-1));
@@ -94,9 +98,10 @@ private:
     bool ended_ = false;
 };
 
-// Where console output goes. Text is collected until flush() so that a report
-// of many lines leaves in few writes; whatever has been written is out once
-// flush() returns.
+// Where console output goes. A sink may hold text back until flush(), so that
+// a report of many lines leaves in few writes; whatever has been written is
+// out once flush() returns. The run flushes before it waits on input and once
+// at its end, whichever way it ends.
 class TextSink {
 public:
     TextSink() = default;
@@ -107,8 +112,10 @@ public:
     virtual void flush() = 0;
 };
 
-// Collects everything in memory; `flushed` is the part that a flush has let out.
-class StringSink final : public TextSink {
+// Console output collected in memory: the bytes a run without a console
+// prints. `flushed` is the part that a flush has let out, so that a caller
+// can see what the console would already show.
+class MemorySink final : public TextSink {
 public:
     void write(std::string_view text) override { text_ += text; }
     void flush() override { flushed_ = text_.size(); }

@@ -29,19 +29,30 @@ void skip_bytes(std::FILE* file, long count) {
     }
 }
 
-// Reads `count` records in one read into the front of `table`. Whatever the
-// file does not supply is left as it was, zero, a partly supplied record included.
+// Reads a table's count and then that many records, in one read, into the
+// front of `table`. A count that the file does not supply in full, or one
+// above the table's capacity, is a bad file and leaves `count` as it was.
+// Records the file does not supply are left as they were, zero, a partly
+// supplied one included.
 template <typename Record, std::size_t Capacity>
-void read_records(std::FILE* file, std::array<Record, Capacity>& table, int count) {
+bool read_table(std::FILE* file, std::array<Record, Capacity>& table, std::int16_t& count) {
     // A record holds its file bytes and nothing else, so the table's storage
     // is laid out as the file's records are and takes them as they come.
     static_assert(std::is_trivially_copyable_v<Record> && sizeof(table) == Capacity * sizeof(Record{}.bytes));
-    if (count <= 0) {
-        return;
+    std::array<unsigned char, COUNT_SIZE> count_field{};
+    if (!read_field(file, count_field)) {
+        return false;
     }
-    const auto records = static_cast<std::size_t>(std::min<long>(count, static_cast<long>(Capacity)));
-    // Short reads are not an error: the missing part stays zero.
-    static_cast<void>(std::fread(table.data(), 1, records * sizeof(Record), file));
+    const std::int16_t records = le16_at<0>(count_field);
+    if (records > static_cast<long>(Capacity)) {
+        return false;
+    }
+    count = records;
+    if (records > 0) {
+        // Short reads are not an error: the missing part stays zero.
+        static_cast<void>(std::fread(table.data(), 1, static_cast<std::size_t>(records) * sizeof(Record), file));
+    }
+    return true;
 }
 
 bool is_directory(std::FILE* file) {
@@ -70,28 +81,9 @@ LoadStatus read_map(std::FILE* file, MapData& map) {
         return LoadStatus::bad_file;
     }
     skip_bytes(file, static_cast<long>(SKIPPED_HEADER_SIZE));
-
-    std::array<unsigned char, COUNT_SIZE> count{};
-    if (!read_field(file, count)) {
+    if (!read_table(file, map.sectors, map.num_sectors) || !read_table(file, map.walls, map.num_walls)) {
         return LoadStatus::bad_file;
     }
-    const std::int16_t num_sectors = le16_at<0>(count);
-    if (num_sectors > SECTOR_CAPACITY) {
-        return LoadStatus::bad_file;
-    }
-    read_records(file, map.sectors, num_sectors);
-
-    if (!read_field(file, count)) {
-        return LoadStatus::bad_file;
-    }
-    const std::int16_t num_walls = le16_at<0>(count);
-    if (num_walls > WALL_CAPACITY) {
-        return LoadStatus::bad_file;
-    }
-    read_records(file, map.walls, num_walls);
-
-    map.num_sectors = num_sectors;
-    map.num_walls = num_walls;
     return LoadStatus::loaded;
 }
 
@@ -122,7 +114,6 @@ bool load_map(std::string_view typed_name, MapData& map, TextSink& out) {
         return true;
     }
     out.write(load_failure_message(status, resolved));
-    out.flush();
     return false;
 }
 

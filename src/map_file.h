@@ -79,8 +79,6 @@ struct WallRecord {
 static_assert(sizeof(SectorRecord) == SECTOR_RECORD_SIZE && sizeof(WallRecord) == WALL_RECORD_SIZE,
               "a table entry holds exactly one file record");
 
-enum class SearchMode : std::uint8_t { lotag_only = 0, hitag_only = 1, both = 2 };
-
 // The loaded map. Everything the file did not supply stays zero. After a
 // successful load num_sectors and num_walls are at most their table's
 // capacity; either may be zero or negative, which means no records.
@@ -112,9 +110,9 @@ LoadStatus open_and_read_map(const std::string& resolved_name, MapData& map);
 std::string load_failure_message(LoadStatus status, std::string_view resolved_name);
 
 // Loads the map named on the command line into `map`. On failure writes the
-// failure message to `out`, flushes it and returns false, and the run is to
-// end with exit status 1; writes nothing on success.
-bool load_map(std::string_view typed_name, MapData& map, TextSink& out = standard_output());
+// failure message to `out` and returns false, and the run is to end with
+// exit status 1; writes nothing on success.
+bool load_map(std::string_view typed_name, MapData& map, TextSink& out);
 
 }  // namespace tagfind
 

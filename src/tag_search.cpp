@@ -30,6 +30,7 @@ constexpr Search HITAG_SEARCH{HITAG_PROMPT, &SectorRecord::hitag};
 void run_search(const Search& search, const MapData& map, std::optional<std::int32_t>& value, CharStream& in,
                 TextSink& out) {
     out.write(search.prompt);
+    // The whole prompt is on the console before the read waits for the answer.
     out.flush();
     std::int32_t answer = value.value_or(0);
     if (read_value(in, answer)) {
@@ -150,7 +151,6 @@ void search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& 
     if (mode == SearchMode::hitag_only || mode == SearchMode::both) {
         run_search(HITAG_SEARCH, map, value, in, out);
     }
-    out.flush();
 }
 
 }  // namespace tagfind

@@ -13,6 +13,9 @@
 
 namespace tagfind {
 
+// Which searches a run performs, as the command line settles it.
+enum class SearchMode : std::uint8_t { lotag_only = 0, hitag_only = 1, both = 2 };
+
 constexpr std::string_view LOTAG_PROMPT = "\nEnter sector lotag to search for: ";
 constexpr std::string_view HITAG_PROMPT = "\nEnter sector hitag to search for: ";
 
@@ -54,9 +57,9 @@ private:
 
 // Runs the searches that `mode` asks for, the lotag search first: prompt,
 // flush, read, then one report line per matching sector in ascending order.
-// Until a read has yielded a number no sector is listed.
-void search_tags(const MapData& map, SearchMode mode, CharStream& in = standard_input(),
-                 TextSink& out = standard_output());
+// Until a read has yielded a number no sector is listed. The last report may
+// still be held in `out`: the run flushes it at its end.
+void search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out);
 
 }  // namespace tagfind
 

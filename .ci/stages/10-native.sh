@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The README's test command, with warnings as errors, on both compilers.
 set -euo pipefail
-need_packages cmake make g++ clang googletest libgtest-dev
+need_packages cmake make g++ "clang-$CLANG_VERSION" googletest libgtest-dev
 
 cmake -S . -B build -DTAGFIND_WERROR=ON
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
-CXX=clang++ cmake -S . -B build-clang -DTAGFIND_WERROR=ON
+CXX="clang++-$CLANG_VERSION" cmake -S . -B build-clang -DTAGFIND_WERROR=ON
 cmake --build build-clang -j "$JOBS"
 ctest --test-dir build-clang --output-on-failure -j "$JOBS"

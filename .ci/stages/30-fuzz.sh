@@ -4,10 +4,10 @@
 # timeout, out-of-memory or sanitizer report; the input that caused it is kept
 # under build-fuzz/findings/ and printed in hex, to become a regression case.
 set -euo pipefail
-need_packages cmake make clang libclang-rt-14-dev
+need_packages cmake make "clang-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev"
 
 seconds=${FUZZ_SECONDS:-60}
-CXX=clang++ cmake -S . -B build-fuzz -DTAGFIND_FUZZ=ON -DTAGFIND_WERROR=ON -DBUILD_TESTING=OFF \
+CXX="clang++-$CLANG_VERSION" cmake -S . -B build-fuzz -DTAGFIND_FUZZ=ON -DTAGFIND_WERROR=ON -DBUILD_TESTING=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j "$JOBS" --target fuzz_run fuzz_value
 

@@ -2,14 +2,14 @@
 # Static checks: clang-tidy with the checked-in .clang-tidy, cppcheck, and the
 # checked-in .clang-format. Any finding, or any file not formatted, fails.
 set -euo pipefail
-need_packages cmake make clang clang-tidy clang-format cppcheck python3 googletest libgtest-dev
+need_packages cmake make "clang-$CLANG_VERSION" "clang-tidy-$CLANG_VERSION" "clang-format-$CLANG_VERSION" cppcheck python3 googletest libgtest-dev
 
 # The compile commands of every program of the project, tests and fuzz replays included.
-CXX=clang++ cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-sources="$PWD/(src|fuzz|examples|bench|cmake)/"
+CXX="clang++-$CLANG_VERSION" cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+sources="$PWD/(src|tests|fuzz|examples|bench|cmake)/"
 
 echo "--- clang-tidy"
-run-clang-tidy -p build-tidy -quiet -j "$JOBS" "$sources"
+"run-clang-tidy-$CLANG_VERSION" -clang-tidy-binary "clang-tidy-$CLANG_VERSION" -p build-tidy -quiet -j "$JOBS" "$sources"
 
 echo "--- cppcheck"
 # Suppressed by name, each for a reason:
@@ -22,5 +22,5 @@ cppcheck --project=build-tidy/compile_commands.json --std=c++17 \
     --error-exitcode=1 --quiet -j "$JOBS" --template='{file}:{line}: {severity}: {message} [{id}]'
 
 echo "--- clang-format"
-git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 "clang-format-$CLANG_VERSION" --dry-run --Werror
 echo "static checks: no findings"

@@ -4,6 +4,6 @@
 set -euo pipefail
 need_packages cmake make g++ python3 time
 
-cmake -S . -B build-h3-bounds -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-cmake --build build-h3-bounds -j "$JOBS" --target tagfind
-bench/resource_bounds --quick --tool build-h3-bounds/tagfind
+cmake -S . -B build-bounds -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build build-bounds -j "$JOBS" --target tagfind
+bench/resource_bounds --quick --tool build-bounds/tagfind

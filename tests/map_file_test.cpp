@@ -253,13 +253,13 @@ TEST_F(OpenMap, AFolderCannotBeOpened) {
 TEST_F(OpenMap, LoadMapResolvesTheNameAndWritesNothingOnSuccess) {
     test::write_file(dir.file("level.map"), map_writer::map_file({{0, 1, 2, 3}}, {{4, 5}}));
     auto map = empty_map();
-    StringSink out;
+    MemorySink out;
     EXPECT_TRUE(load_map(dir.file("level"), *map, out));
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(map->sectors[0].hitag(), 3);
 }
 
-TEST_F(OpenMap, LoadMapWritesItsMessagesWithoutLineEndAndFlushes) {
+TEST_F(OpenMap, LoadMapWritesItsMessagesWithoutLineEnd) {
     test::write_file(dir.file("level.map"), map_writer::header(6) + map_writer::le16(0) + map_writer::le16(0));
     test::write_file(dir.file("level"), map_writer::map_file({}, {}));
     const std::string resolved = dir.file("level.map");
@@ -276,10 +276,9 @@ TEST_F(OpenMap, LoadMapWritesItsMessagesWithoutLineEndAndFlushes) {
     };
     for (const Case& c : cases) {
         auto map = empty_map();
-        StringSink out;
+        MemorySink out;
         EXPECT_FALSE(load_map(c.typed, *map, out));
         EXPECT_EQ(out.text(), c.message);
-        EXPECT_EQ(out.flushed(), c.message);
     }
 }
 

@@ -9,11 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
 #include "map_writer.h"
 #include "subprocess.h"
-#include "tag_search.h"
 #include "test_files.h"
+#include "user_texts.h"
 
 namespace tagfind {
 namespace {
@@ -42,12 +41,12 @@ std::string console(std::string_view text) {
     return shown;
 }
 
-const std::string LOTAG = console(LOTAG_PROMPT);
-const std::string HITAG = console(HITAG_PROMPT);
+const std::string LOTAG = console(test::LOTAG_PROMPT_TEXT);
+const std::string HITAG = console(test::HITAG_PROMPT_TEXT);
 const std::string SECTOR_0 = console("    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n");
 const std::string SECTOR_1 = console("    SECTOR 1 contains 3 walls and has co-ords: 0, 512\n");
 const std::string SECTOR_2 = console("    SECTOR 2 contains 4 walls and has co-ords: 2048, -1024\n");
-const std::string CANNOT_OPEN = "Cannot open that file";
+const std::string CANNOT_OPEN(test::CANNOT_OPEN_TEXT);
 // NOLINTEND(cert-err58-cpp)
 
 struct Case {
@@ -86,7 +85,7 @@ protected:
 };
 
 TEST_F(EndToEnd, RunsAsTheDialogueSays) {
-    const std::string usage(USAGE);
+    const std::string usage(test::USAGE_TEXT);
     const Case cases[] = {
         {{}, "", usage, 1},
         {{"level"}, "5\n", usage, 1},
@@ -124,22 +123,24 @@ TEST_F(EndToEnd, LinesEndAsThePlatformsTextOutputEndsThem) {
     EXPECT_EQ(tagfind({"level", "-hitag"}, "5\n").output, expected);
 }
 
+#ifdef _WIN32
 // On Windows the program's start-up expands wildcards, as a shell does
-// elsewhere; started without a shell, as here, a POSIX tool sees the pattern
-// itself, which names no file. A pattern that matches nothing stays as typed.
+// elsewhere (where the tool sees no pattern, so there is nothing to test). A
+// pattern that matches nothing stays as typed.
 TEST_F(EndToEnd, WildcardsAreExpandedBeforeTheCommandLineIsRead) {
-    const std::string usage(USAGE);
+    const std::string usage(test::USAGE_TEXT);
     const Case cases[] = {
         // level.map and old.map (and the folder folder.map) match: too many arguments.
-        {{"*.map", "-lotag"}, "5\n", WINDOWS ? usage : CANNOT_OPEN, 1},
-        {{"lev*.map", "-lotag"}, "5\n", WINDOWS ? LOTAG + SECTOR_0 + SECTOR_2 : CANNOT_OPEN, WINDOWS ? 0 : 1},
-        {{"?ld.map", "-hitag"}, "5\n", WINDOWS ? "Bad File: old.map" : CANNOT_OPEN, 1},
+        {{"*.map", "-lotag"}, "5\n", usage, 1},
+        {{"lev*.map", "-lotag"}, "5\n", LOTAG + SECTOR_0 + SECTOR_2, 0},
+        {{"?ld.map", "-hitag"}, "5\n", "Bad File: old.map", 1},
         {{"*.none", "-lotag"}, "5\n", CANNOT_OPEN, 1},
     };
     for (const Case& c : cases) {
         expect_runs(c);
     }
 }
+#endif
 
 TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerIsTyped) {
     test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string());

@@ -1,6 +1,7 @@
 #include "subprocess.h"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
+#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -61,8 +62,7 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
     int to_child[2];
     int from_child[2];
     if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return;
+        throw std::system_error(errno, std::generic_category(), "pipe");
     }
     std::vector<std::string> words;
 #ifdef TAGFIND_TEST_LAUNCHER
@@ -100,7 +100,10 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
     ::fcntl(impl_->input, F_SETFD, FD_CLOEXEC);
     ::fcntl(impl_->output, F_SETFD, FD_CLOEXEC);
     if (pid < 0) {
-        ADD_FAILURE() << "fork failed";
+        const int error = errno;
+        close_fd(impl_->input);
+        close_fd(impl_->output);
+        throw std::system_error(error, std::generic_category(), "fork");
     }
 }
 
@@ -239,9 +242,11 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
     HANDLE child_output = nullptr;
     if (!::CreatePipe(&child_input, &impl_->input, &inheritable, 0) ||
         !::CreatePipe(&impl_->output, &child_output, &inheritable, 0)) {
-        ADD_FAILURE() << "CreatePipe failed: " << ::GetLastError();
+        const DWORD error = ::GetLastError();
         close_handle(child_input);
-        return;
+        close_handle(impl_->input);
+        close_handle(impl_->output);
+        throw std::system_error(static_cast<int>(error), std::system_category(), "CreatePipe");
     }
     // Only the child's ends are inherited: a parent end left in the child
     // would keep the child's input from ever ending.
@@ -267,11 +272,15 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
                          &started)) {
         ::CloseHandle(started.hThread);
         impl_->process = started.hProcess;
-    } else {
-        ADD_FAILURE() << "CreateProcess failed for " << application << ": " << ::GetLastError();
     }
+    const DWORD error = ::GetLastError();
     close_handle(child_input);
     close_handle(child_output);
+    if (impl_->process == nullptr) {
+        close_handle(impl_->input);
+        close_handle(impl_->output);
+        throw std::system_error(static_cast<int>(error), std::system_category(), "CreateProcess " + application);
+    }
 }
 
 Subprocess::~Subprocess() {

@@ -1,5 +1,6 @@
 // Runs a program as a child process with pipes on its standard input and
-// output, for the end-to-end tests.
+// output, for the end-to-end tests. A program that cannot be started throws
+// std::system_error, which fails the test that tried.
 #ifndef TAGFIND_SUBPROCESS_H
 #define TAGFIND_SUBPROCESS_H
 

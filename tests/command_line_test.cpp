@@ -9,6 +9,7 @@
 #include "map_writer.h"
 #include "tag_search.h"
 #include "test_files.h"
+#include "user_texts.h"
 
 namespace tagfind {
 namespace {
@@ -20,7 +21,7 @@ TEST(MatchesOption, FoldsOnlyTheCapitalsAToZ) {
         {"", false},      {"-hitag", false}, {"_lotag", false},  {"-l\xD6tag", false}, {"-lotag\xFF", false},
     };
     for (const auto& [word, matches] : cases) {
-        EXPECT_EQ(matches_option(word, LOTAG_OPTION), matches) << word;
+        EXPECT_EQ(matches_option(word, "-lotag"), matches) << word;
     }
     // Bytes above 127 are not letters to fold, whatever a locale says.
     EXPECT_TRUE(matches_option("\xC4", "\xC4"));
@@ -72,7 +73,7 @@ protected:
         const std::vector<std::string_view> views(args.begin(), args.end());
         MemorySource source(input);
         CharStream in(source);
-        StringSink out;
+        MemorySink out;
         const int status = run(views, in, out);
         EXPECT_EQ(out.flushed(), out.text()) << "everything is out when the run ends";
         return {status, out.text()};
@@ -88,7 +89,7 @@ TEST_F(Run, RefusedCommandLinesWriteTheUsageLineAndOpenNoFile) {
     };
     for (const auto& args : refused) {
         const Outcome outcome = run_with(args, "5\n");
-        EXPECT_EQ(outcome.output, USAGE);
+        EXPECT_EQ(outcome.output, test::USAGE_TEXT);
         EXPECT_EQ(outcome.status, 1);
     }
 }
@@ -108,8 +109,8 @@ TEST_F(Run, ALoadedMapIsSearchedInTheModeAsked) {
     test::write_file(dir.file("level.map"), map_writer::map_file({{0, 4, 5, 6}, {0, 2, 6, 5}}, {{2048, -1024}}));
     const std::string lotag_5 = "    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n";
     const std::string hitag_5 = "    SECTOR 1 contains 2 walls and has co-ords: 2048, -1024\n";
-    const std::string lotag = std::string(LOTAG_PROMPT);
-    const std::string hitag = std::string(HITAG_PROMPT);
+    const std::string lotag(test::LOTAG_PROMPT_TEXT);
+    const std::string hitag(test::HITAG_PROMPT_TEXT);
 
     Outcome outcome = run_with({dir.file("level.map"), "-LOTAG"}, "5\n");
     EXPECT_EQ(outcome.output, lotag + lotag_5);
