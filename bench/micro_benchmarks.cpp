@@ -14,19 +14,14 @@
 namespace tagfind::bench {
 namespace {
 
-struct FileCloser {
-    // The stream was only read, so a failed close loses nothing.
-    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
-};
-
-// read_map over a stream on the bytes themselves, so no file system is timed.
-bool load_from_memory(std::string& bytes, MapData& map) {
-    const std::unique_ptr<std::FILE, FileCloser> file(fmemopen(bytes.data(), bytes.size(), "rb"));
-    return file && read_map(file.get(), map) == LoadStatus::loaded;
+// read_map over the bytes themselves, so no file system is timed.
+bool load_from_memory(const std::string& bytes, MapData& map) {
+    MemoryMapStream file(bytes);
+    return read_map(file, map) == LoadStatus::loaded;
 }
 
 void read_full_map(benchmark::State& state) {
-    std::string bytes = full_map(Matches::every_sector);
+    const std::string bytes = full_map(Matches::every_sector);
     const auto map = std::make_unique<MapData>();
     for (auto _ : state) {
         if (!load_from_memory(bytes, *map)) {

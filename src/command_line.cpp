@@ -46,13 +46,13 @@ std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args)
 namespace {
 
 // The run's steps; each way out leaves its text, if any, unflushed in `out`.
-int run_steps(const std::vector<std::string_view>& args, MapData& map, CharStream& in, TextSink& out) {
+int run_steps(const std::vector<std::string_view>& args, MapSource& maps, MapData& map, CharStream& in, TextSink& out) {
     const std::optional<SearchMode> mode = choose_mode(args);
     if (!mode) {
         out.write(USAGE);
         return 1;
     }
-    if (!load_map(args[0], map, out)) {
+    if (!load_map(args[0], maps, map, out)) {
         return 1;
     }
     search_tags(map, *mode, in, out);
@@ -61,8 +61,8 @@ int run_steps(const std::vector<std::string_view>& args, MapData& map, CharStrea
 
 }  // namespace
 
-int run(const std::vector<std::string_view>& args, MapData& map, CharStream& in, TextSink& out) {
-    const int status = run_steps(args, map, in, out);
+int run(const std::vector<std::string_view>& args, MapSource& maps, MapData& map, CharStream& in, TextSink& out) {
+    const int status = run_steps(args, maps, map, in, out);
     // The one flush for every way the run ends: a last text without a line
     // end, such as the usage line or a load message, is out too.
     out.flush();
@@ -72,7 +72,8 @@ int run(const std::vector<std::string_view>& args, MapData& map, CharStream& in,
 int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out) {
     // About 300 KB: too large for every platform's stack.
     const auto map = std::make_unique<MapData>();
-    return run(args, *map, in, out);
+    MapFiles files;
+    return run(args, files, *map, in, out);
 }
 
 int real_main(int argc, const char* const* argv) {
@@ -83,7 +84,8 @@ int real_main(int argc, const char* const* argv) {
     // The process's one map. In static storage it starts as zeros at no cost,
     // where a fresh one on the heap is cleared byte by byte first.
     static MapData map;
-    return run(args, map, standard_input(), standard_output());
+    MapFiles files;
+    return run(args, files, map, standard_input(), standard_output());
 }
 
 }  // namespace tagfind

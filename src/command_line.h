@@ -25,12 +25,13 @@ bool matches_option(std::string_view word, std::string_view option);
 // (the map name first), or nothing when the command line is not accepted.
 std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args);
 
-// One whole run over the given console streams, loading into `map`, which
-// must be all zeros; returns the exit status. Whichever way the run ends,
-// everything it wrote has been flushed to `out` when it returns.
-int run(const std::vector<std::string_view>& args, MapData& map, CharStream& in, TextSink& out);
+// One whole run over the given console streams, finding the map in `maps`
+// and loading it into `map`, which must be all zeros; returns the exit
+// status. Whichever way the run ends, everything it wrote has been flushed to
+// `out` when it returns.
+int run(const std::vector<std::string_view>& args, MapSource& maps, MapData& map, CharStream& in, TextSink& out);
 
-// The same with a fresh map of its own.
+// The same with map files and a fresh map of its own.
 int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out);
 
 // The run over the process's own arguments and standard streams.

@@ -1,10 +1,18 @@
 #include "map_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <memory>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <type_traits>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "console.h"
 
@@ -14,19 +22,102 @@ namespace {
 
 constexpr std::string_view DEFAULT_SUFFIX = ".map";
 
-// Reads a whole field; a field the file does not supply in full has no value.
-template <std::size_t N>
-bool read_field(std::FILE* file, std::array<unsigned char, N>& field) {
-    return std::fread(field.data(), 1, N, file) == N;
+// A map file read through its descriptor with exact reads and no read-ahead
+// buffer, so that nothing after the wall records is taken from the file: where
+// the map is a stream shared with what follows it, the rest stays there.
+class FileMapStream final : public MapStream {
+public:
+    explicit FileMapStream(int fd) : fd_(fd) {}
+    FileMapStream(const FileMapStream&) = delete;
+    FileMapStream& operator=(const FileMapStream&) = delete;
+    // The file was only read, so a failed close loses nothing.
+    ~FileMapStream() override { static_cast<void>(close_file(fd_)); }
+
+    std::size_t read(unsigned char* buffer, std::size_t size) override {
+        std::size_t filled = 0;
+        while (filled < size) {
+            const long got = read_once(buffer + filled, size - filled);
+            if (got <= 0) {
+                break;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        return filled;
+    }
+
+    void skip(std::size_t count) override {
+        if (seek_forward(count)) {
+            return;
+        }
+        // A stream that cannot seek, such as a pipe, still has the bytes to pass.
+        unsigned char passed[64];
+        while (count > 0) {
+            const std::size_t got = read(passed, std::min(count, sizeof passed));
+            if (got == 0) {
+                return;
+            }
+            count -= got;
+        }
+    }
+
+    bool is_directory() const {
+#ifdef _WIN32
+        struct _stat64 info {};
+        return _fstat64(fd_, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFDIR;
+#else
+        struct stat info {};
+        return fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+    }
+
+private:
+    long read_once(unsigned char* buffer, std::size_t size) const {
+#ifdef _WIN32
+        return _read(fd_, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+#else
+        ssize_t got = 0;
+        do {
+            got = ::read(fd_, buffer, size);
+        } while (got < 0 && errno == EINTR);
+        return static_cast<long>(got);
+#endif
+    }
+
+    bool seek_forward(std::size_t count) const {
+#ifdef _WIN32
+        return _lseeki64(fd_, static_cast<long long>(count), SEEK_CUR) >= 0;
+#else
+        return ::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) >= 0;
+#endif
+    }
+
+    static int close_file(int fd) {
+#ifdef _WIN32
+        return _close(fd);
+#else
+        return ::close(fd);
+#endif
+    }
+
+    int fd_;
+};
+
+int open_for_reading(const std::string& name) {
+#ifdef _WIN32
+    return _open(name.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    int fd = -1;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+#endif
 }
 
-void skip_bytes(std::FILE* file, long count) {
-    if (std::fseek(file, count, SEEK_CUR) == 0) {
-        return;
-    }
-    // A stream that cannot seek, such as a pipe, still has the bytes to pass.
-    for (long i = 0; i < count && std::fgetc(file) != EOF; ++i) {
-    }
+// Reads a whole field; a field the file does not supply in full has no value.
+template <std::size_t N>
+bool read_field(MapStream& file, std::array<unsigned char, N>& field) {
+    return file.read(field.data(), N) == N;
 }
 
 // Reads a table's count and then that many records, in one read, into the
@@ -35,7 +126,7 @@ void skip_bytes(std::FILE* file, long count) {
 // Records the file does not supply are left as they were, zero, a partly
 // supplied one included.
 template <typename Record, std::size_t Capacity>
-bool read_table(std::FILE* file, std::array<Record, Capacity>& table, std::int16_t& count) {
+bool read_table(MapStream& file, std::array<Record, Capacity>& table, std::int16_t& count) {
     // A record holds its file bytes and nothing else, so the table's storage
     // is laid out as the file's records are and takes them as they come.
     static_assert(std::is_trivially_copyable_v<Record> && sizeof(table) == Capacity * sizeof(Record{}.bytes));
@@ -50,22 +141,30 @@ bool read_table(std::FILE* file, std::array<Record, Capacity>& table, std::int16
     count = records;
     if (records > 0) {
         // Short reads are not an error: the missing part stays zero.
-        static_cast<void>(std::fread(table.data(), 1, static_cast<std::size_t>(records) * sizeof(Record), file));
+        static_cast<void>(file.read(reinterpret_cast<unsigned char*>(table.data()),
+                                    static_cast<std::size_t>(records) * sizeof(Record)));
     }
     return true;
 }
 
-bool is_directory(std::FILE* file) {
-    struct stat info {};
-    return fstat(fileno(file), &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR;
+}  // namespace
+
+std::size_t MemoryMapStream::read(unsigned char* buffer, std::size_t size) {
+    const std::size_t count = std::min(size, rest_.size());
+    if (count > 0) {
+        std::memcpy(buffer, rest_.data(), count);
+        rest_.remove_prefix(count);
+    }
+    return count;
 }
 
-struct FileCloser {
-    // The file was only read, so a failed close loses nothing.
-    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
-};
+std::string MapFiles::resolve(std::string_view typed_name) const {
+    return resolve_map_name(typed_name);
+}
 
-}  // namespace
+LoadStatus MapFiles::load(const std::string& resolved_name, MapData& map) {
+    return open_and_read_map(resolved_name, map);
+}
 
 std::string resolve_map_name(std::string_view typed_name) {
     std::string resolved(typed_name);
@@ -75,12 +174,12 @@ std::string resolve_map_name(std::string_view typed_name) {
     return resolved;
 }
 
-LoadStatus read_map(std::FILE* file, MapData& map) {
+LoadStatus read_map(MapStream& file, MapData& map) {
     std::array<unsigned char, VERSION_SIZE> version{};
     if (!read_field(file, version) || le32_at<0>(version) != MAP_VERSION) {
         return LoadStatus::bad_file;
     }
-    skip_bytes(file, static_cast<long>(SKIPPED_HEADER_SIZE));
+    file.skip(SKIPPED_HEADER_SIZE);
     if (!read_table(file, map.sectors, map.num_sectors) || !read_table(file, map.walls, map.num_walls)) {
         return LoadStatus::bad_file;
     }
@@ -88,11 +187,15 @@ LoadStatus read_map(std::FILE* file, MapData& map) {
 }
 
 LoadStatus open_and_read_map(const std::string& resolved_name, MapData& map) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(resolved_name.c_str(), "rb"));
-    if (!file || is_directory(file.get())) {
+    const int fd = open_for_reading(resolved_name);
+    if (fd < 0) {
         return LoadStatus::cannot_open;
     }
-    return read_map(file.get(), map);
+    FileMapStream file(fd);
+    if (file.is_directory()) {
+        return LoadStatus::cannot_open;
+    }
+    return read_map(file, map);
 }
 
 std::string load_failure_message(LoadStatus status, std::string_view resolved_name) {
@@ -107,9 +210,9 @@ std::string load_failure_message(LoadStatus status, std::string_view resolved_na
     return {};
 }
 
-bool load_map(std::string_view typed_name, MapData& map, TextSink& out) {
-    const std::string resolved = resolve_map_name(typed_name);
-    const LoadStatus status = open_and_read_map(resolved, map);
+bool load_map(std::string_view typed_name, MapSource& maps, MapData& map, TextSink& out) {
+    const std::string resolved = maps.resolve(typed_name);
+    const LoadStatus status = maps.load(resolved, map);
     if (status == LoadStatus::loaded) {
         return true;
     }

@@ -17,10 +17,10 @@
 #ifndef TAGFIND_MAP_FILE_H
 #define TAGFIND_MAP_FILE_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -91,16 +91,61 @@ struct MapData {
 
 enum class LoadStatus { loaded, cannot_open, bad_file };
 
+// A map file's bytes as one forward stream. read() delivers `size` bytes but
+// at the stream's end, where it delivers what there is; skip() moves forward
+// `count` bytes, without reading them where the stream allows that.
+class MapStream {
+public:
+    MapStream() = default;
+    MapStream(const MapStream&) = delete;
+    MapStream& operator=(const MapStream&) = delete;
+    virtual ~MapStream() = default;
+    virtual std::size_t read(unsigned char* buffer, std::size_t size) = 0;
+    virtual void skip(std::size_t count) = 0;
+};
+
+// A map file held in memory, such as one picked in the browser page.
+class MemoryMapStream final : public MapStream {
+public:
+    explicit MemoryMapStream(std::string_view bytes) : rest_(bytes) {}
+    std::size_t read(unsigned char* buffer, std::size_t size) override;
+    void skip(std::size_t count) override { rest_.remove_prefix(std::min(count, rest_.size())); }
+
+private:
+    std::string_view rest_;
+};
+
+// Where a run finds the map that its command line names.
+class MapSource {
+public:
+    MapSource() = default;
+    MapSource(const MapSource&) = delete;
+    MapSource& operator=(const MapSource&) = delete;
+    virtual ~MapSource() = default;
+    // The name that is opened and that "Bad File: %s" shows.
+    virtual std::string resolve(std::string_view typed_name) const = 0;
+    // Reads the map of that name into `map`, which must be all zeros.
+    virtual LoadStatus load(const std::string& resolved_name, MapData& map) = 0;
+};
+
+// The console tool's maps: files, named as resolve_map_name says, opened for
+// reading only.
+class MapFiles final : public MapSource {
+public:
+    std::string resolve(std::string_view typed_name) const override;
+    LoadStatus load(const std::string& resolved_name, MapData& map) override;
+};
+
 // The name that is opened and shown: ".map" is added only when the typed name
 // holds no '.' anywhere, directory part included.
 std::string resolve_map_name(std::string_view typed_name);
 
-// Reads a map from a stream positioned at its first byte into `map`, which
-// must be all zeros, as a new one is. The stream is only read. A file that
+// Reads a map from a stream at its first byte into `map`, which must be all
+// zeros, as a new one is. Reads nothing after the wall records. A file that
 // ends inside its records loads what it holds; one that ends inside the
 // version or a count, has another version, or has a count above its table's
 // capacity is a bad file.
-LoadStatus read_map(std::FILE* file, MapData& map);
+LoadStatus read_map(MapStream& file, MapData& map);
 
 // Opens the resolved name for reading in binary mode and reads the map from it.
 // A directory cannot be opened as a map.
@@ -109,10 +154,10 @@ LoadStatus open_and_read_map(const std::string& resolved_name, MapData& map);
 // The text a failed load writes: it has no line end.
 std::string load_failure_message(LoadStatus status, std::string_view resolved_name);
 
-// Loads the map named on the command line into `map`. On failure writes the
-// failure message to `out` and returns false, and the run is to end with
-// exit status 1; writes nothing on success.
-bool load_map(std::string_view typed_name, MapData& map, TextSink& out);
+// Loads the map named on the command line from `maps` into `map`. On failure
+// writes the failure message to `out` and returns false, and the run is to
+// end with exit status 1; writes nothing on success.
+bool load_map(std::string_view typed_name, MapSource& maps, MapData& map, TextSink& out);
 
 }  // namespace tagfind
 

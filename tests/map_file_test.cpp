@@ -237,6 +237,7 @@ TEST(ReadMap, AFileEndingInsideTheSectorsIsRefusedForItsMissingWallCount) {
 class OpenMap : public ::testing::Test {
 protected:
     test::TempDir dir;
+    MapFiles files;
 };
 
 TEST_F(OpenMap, AMissingFileCannotBeOpened) {
@@ -254,7 +255,7 @@ TEST_F(OpenMap, LoadMapResolvesTheNameAndWritesNothingOnSuccess) {
     test::write_file(dir.file("level.map"), map_writer::map_file({{0, 1, 2, 3}}, {{4, 5}}));
     auto map = empty_map();
     MemorySink out;
-    EXPECT_TRUE(load_map(dir.file("level"), *map, out));
+    EXPECT_TRUE(load_map(dir.file("level"), files, *map, out));
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(map->sectors[0].hitag(), 3);
 }
@@ -277,7 +278,7 @@ TEST_F(OpenMap, LoadMapWritesItsMessagesWithoutLineEnd) {
     for (const Case& c : cases) {
         auto map = empty_map();
         MemorySink out;
-        EXPECT_FALSE(load_map(c.typed, *map, out));
+        EXPECT_FALSE(load_map(c.typed, files, *map, out));
         EXPECT_EQ(out.text(), c.message);
     }
 }

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
 #include "map_file.h"
@@ -26,23 +24,14 @@ inline std::string read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
-};
-
-// Reads a map from a file that holds `bytes`. A file of the test's own rather
-// than tmpfile(): on Windows tmpfile() picks names that test processes running
-// side by side can both pick.
+// Reads a map from a file that holds `bytes`, through the tool's own file
+// reader. A file of the test's own rather than tmpfile(): on Windows tmpfile()
+// picks names that test processes running side by side can both pick.
 inline LoadStatus read_map_bytes(const std::string& bytes, MapData& map) {
     const TempDir dir;
     const std::string path = dir.file("map");
     write_file(path, bytes);
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    EXPECT_NE(file, nullptr);
-    if (!file) {
-        return LoadStatus::cannot_open;
-    }
-    return read_map(file.get(), map);
+    return open_and_read_map(path, map);
 }
 
 }  // namespace tagfind::test
