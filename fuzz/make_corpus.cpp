@@ -64,11 +64,15 @@ Seeds run_seeds() {
     };
     const auto seed = [](std::string_view command_line, const std::string& map, std::string_view input,
                          std::uint8_t chunk = 0) { return fuzz::make_run_input(command_line, chunk, map, input); };
-    // Tags at the 16-bit limits, where an answer clamped there instead of at
-    // the 32-bit ones would find sectors.
-    const std::string extremes =
-        map_file({{0, 4, 5, 0}, {1, 3, 0, 5}, {0, 2, 32767, -32768}, {1, 1, -1, 32767}, {0, 1, -32768, -1}},
-                 {{2048, -1024}, {0, 512}});
+    // Tags at and next to the 16-bit limits, where an answer clamped there
+    // instead of at the 32-bit limits would find sectors.
+    const std::string extremes = map_file({{0, 4, 5, 0},
+                                           {1, 3, 0, 5},
+                                           {0, 2, 32767, -32768},
+                                           {1, 1, -1, 32767},
+                                           {0, 1, -32768, -1},
+                                           {1, 2, -32767, -32767}},
+                                          {{2048, -1024}, {0, 512}});
     return {
         {"valid-lotag", seed(LOTAG, level, "5\n")},
         {"valid-hitag", seed(HITAG, level, "\n\n  5\n")},
