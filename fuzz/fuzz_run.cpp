@@ -1,8 +1,10 @@
 // Fuzz target: one whole run of the tool, in-process, through the run() that
 // main calls: the command line, the map file opened by its name and loaded,
 // the searches reading standard input from memory, the output into memory.
-// Whatever the bytes, the run must end as a user may rely on, which is checked
-// here against a decoding of the map image written independently of the tool's.
+// Whatever the bytes, the run must print exactly what the user is owed, byte
+// for byte. What that is comes from an oracle written here independently of
+// the tool: its own reading of the command line, of the map image and of the
+// answers, and its own report lines.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -22,61 +24,71 @@
 namespace tagfind::fuzz {
 namespace {
 
+using test::BAD_FILE_TEXT;
+using test::CANNOT_OPEN_TEXT;
 using test::HITAG_PROMPT_TEXT;
 using test::LOTAG_PROMPT_TEXT;
 using test::USAGE_TEXT;
-constexpr std::size_t LOTAG_OFFSET = 34;
-constexpr std::size_t HITAG_OFFSET = 36;
 
 // A private folder holding the map file that each run writes and then opens,
 // and a folder named like a map.
 class Workspace {
 public:
-    Workspace() { std::filesystem::create_directories(temp_.path() / "folder.map"); }
+    Workspace() { std::filesystem::create_directories(temp_.path() / std::string(FOLDER_WORD)); }
 
     void write_map(std::string_view bytes) const {
         check(map_writer::write_file(map_file(), bytes), "the map file can be written");
     }
 
-    std::string map_file() const { return (temp_.path() / "level.map").string(); }
+    std::string map_file() const { return temp_.file(std::string(MAP_FILE_WORD)); }
 
-    std::string typed_name(MapName name) const {
-        switch (name) {
-            case MapName::without_suffix:
-                return (temp_.path() / "level").string();
-            case MapName::with_suffix:
-                return map_file();
-            case MapName::folder:
-                return (temp_.path() / "folder.map").string();
-            case MapName::absent:
-                break;
-        }
-        return (temp_.path() / "absent.map").string();
+    // The name given to the tool for a map word: the few words that name
+    // something here stand for themselves, every other one for a name that
+    // nothing has, so that no word leads out of this folder.
+    std::string typed_name(std::string_view word) const {
+        const bool known = word == MAP_WORD || word == MAP_FILE_WORD || word == FOLDER_WORD;
+        return temp_.file(std::string(known ? word : ABSENT_NAME));
     }
 
 private:
     test::TempDir temp_{"tagfind-fuzz"};
 };
 
-// Standard input, which at every read checks that all output is already out:
-// the tool must flush before it waits on the console.
-class WatchedInput final : public ByteSource {
-public:
-    WatchedInput(std::string_view bytes, std::size_t chunk, const MemorySink& out) : bytes_(bytes, chunk), out_(out) {}
+// Which searches a run is owed.
+enum class Searches : std::uint8_t { lotag, hitag, both };
 
-    std::size_t read_some(unsigned char* buffer, std::size_t capacity) override {
-        check(out_.flushed().size() == out_.text().size(), "output is flushed before input is waited on", out_.text());
-        was_read_ = true;
-        return bytes_.read_some(buffer, capacity);
+// An option word as the user may type it: any of A-Z in place of its small
+// letter, every other byte as it is.
+bool is_option(std::string_view word, std::string_view option) {
+    if (word.size() != option.size()) {
+        return false;
     }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char typed = word[i];
+        const bool folds = typed >= 'A' && typed <= 'Z' && typed - 'A' + 'a' == option[i];
+        if (typed != option[i] && !folds) {
+            return false;
+        }
+    }
+    return true;
+}
 
-    bool was_read() const { return was_read_; }
-
-private:
-    MemorySource bytes_;
-    const MemorySink& out_;
-    bool was_read_ = false;
-};
+// The command line's decision; nothing where the usage line is owed.
+std::optional<Searches> searches_for(const Words& words) {
+    if (words.size() == 2 && is_option(words[1], "-lotag")) {
+        return Searches::lotag;
+    }
+    if (words.size() == 2 && is_option(words[1], "-hitag")) {
+        return Searches::hitag;
+    }
+    if (words.size() == 3 && is_option(words[1], "-lotag")) {
+        return Searches::both;
+    }
+    if (words.size() == 3 && is_option(words[1], "-hitag") && is_option(words[2], "-lotag")) {
+        return Searches::both;
+    }
+    return std::nullopt;
+}
 
 // The map image read as the file format lays it out. Bytes past the image's
 // end read as zeros, as the tool's tables hold zeros where the file ended.
@@ -124,111 +136,136 @@ private:
     std::string_view bytes_;
 };
 
-// Reads a report line's pieces: literal text and plain signed decimals.
-class Cursor {
+// The answers typed at the prompts, read one at a time as "%d" reads them.
+class Answers {
 public:
-    explicit Cursor(std::string_view text) : rest_(text) {}
+    explicit Answers(std::string_view input) : input_(input) {}
 
-    bool literal(std::string_view text) {
-        if (rest_.substr(0, text.size()) != text) {
-            return false;
+    // The number that the next read yields, if any. The character that ends
+    // it stays for the next read, and so does a sign's follower.
+    std::optional<std::int64_t> next() {
+        while (at(" \t\n\v\f\r")) {
+            ++pos_;
         }
-        rest_.remove_prefix(text.size());
-        return true;
-    }
-
-    // A minus sign only before a non-zero value, no leading zeros, no plus sign.
-    std::optional<std::int64_t> number() {
-        const bool negative = literal("-");
-        std::size_t digits = 0;
-        while (digits < rest_.size() && rest_[digits] >= '0' && rest_[digits] <= '9') {
-            ++digits;
+        const bool negative = at("-");
+        if (negative || at("+")) {
+            ++pos_;
         }
-        if (digits == 0 || digits > 10 || (digits > 1 && rest_[0] == '0') || (negative && rest_[0] == '0')) {
+        // One past INT32_MAX: as far as a magnitude needs to grow to say
+        // which limit it saturates at.
+        constexpr std::int64_t ceiling = std::int64_t{1} << 31;
+        std::int64_t magnitude = 0;
+        bool any_digit = false;
+        while (at("0123456789")) {
+            magnitude = std::min(magnitude * 10 + (input_[pos_] - '0'), ceiling);
+            any_digit = true;
+            ++pos_;
+        }
+        if (!any_digit) {
             return std::nullopt;
         }
-        std::int64_t value = 0;
-        for (const char c : rest_.substr(0, digits)) {
-            value = value * 10 + (c - '0');
-        }
-        rest_.remove_prefix(digits);
-        return negative ? -value : value;
+        return negative ? -magnitude : std::min(magnitude, ceiling - 1);
     }
-
-    bool at_end() const { return rest_.empty(); }
 
 private:
-    std::string_view rest_;
+    bool at(std::string_view any_of) const {
+        return pos_ < input_.size() && any_of.find(input_[pos_]) != std::string_view::npos;
+    }
+
+    std::string_view input_;
+    std::size_t pos_ = 0;
 };
 
-// One search's report: only well-formed lines, one for each sector that
-// carries the answer in `tag_offset`, in ascending order, with the sector's
-// own wall count and its first wall's co-ordinates.
-void check_report(std::string_view report, const MapImage& map, std::size_t tag_offset, bool any_digit_typed) {
-    std::vector<std::int64_t> listed;
-    while (!report.empty()) {
-        const std::size_t end = report.find('\n');
-        check(end != std::string_view::npos, "a report line ends with a line end", report);
-        const std::string_view line = report.substr(0, end + 1);
-        report.remove_prefix(end + 1);
-
-        Cursor cursor(line);
-        check(cursor.literal("    SECTOR "), "a report line starts as the format says", line);
-        const std::optional<std::int64_t> index = cursor.number();
-        check(index && *index >= 0 && *index < map.sectors_listed() && (listed.empty() || *index > listed.back()),
-              "report lines name the map's sectors in ascending order", line);
-        listed.push_back(*index);
-        check(cursor.literal(" contains ") && cursor.number() == map.sector_field(*index, 2),
-              "a report line carries the sector's wall count", line);
-        const std::int64_t first_wall = map.sector_field(*index, 0);
-        if (first_wall < 0 || first_wall >= 8192) {
-            check(cursor.literal(" walls and has no co-ords: first wall ") && cursor.number() == first_wall &&
-                      cursor.literal(" is out of range\n"),
-                  "a first wall outside the wall table is reported as such", line);
-        } else {
-            check(cursor.literal(" walls and has co-ords: ") && cursor.number() == map.wall_field(first_wall, 0) &&
-                      cursor.literal(", ") && cursor.number() == map.wall_field(first_wall, 4) && cursor.literal("\n"),
-                  "a report line carries the first wall's co-ordinates", line);
-        }
-        check(cursor.at_end(), "a report line holds nothing more", line);
+// The report line of sector `i`, as the user is owed it.
+std::string report_line(const MapImage& map, std::int64_t i) {
+    constexpr std::size_t first_wall_offset = 0;
+    constexpr std::size_t wall_count_offset = 2;
+    const std::int64_t first_wall = map.sector_field(i, first_wall_offset);
+    std::string line = "    SECTOR " + std::to_string(i) + " contains " +
+                       std::to_string(map.sector_field(i, wall_count_offset)) + " walls and has ";
+    if (first_wall < 0 || first_wall >= 8192) {
+        return line + "no co-ords: first wall " + std::to_string(first_wall) + " is out of range\n";
     }
-    if (listed.empty()) {
-        return;
-    }
-    check(any_digit_typed, "nothing is listed before a number has been typed");
-    const std::int64_t value = map.sector_field(listed.front(), tag_offset);
-    std::size_t next = 0;
-    for (std::int64_t i = 0; i < map.sectors_listed(); ++i) {
-        const bool is_listed = next < listed.size() && listed[next] == i;
-        check((map.sector_field(i, tag_offset) == value) == is_listed,
-              "exactly the sectors that carry the answer are listed");
-        next += is_listed ? 1 : 0;
-    }
+    return line + "co-ords: " + std::to_string(map.wall_field(first_wall, 0)) + ", " +
+           std::to_string(map.wall_field(first_wall, 4)) + "\n";
 }
 
-// The output of a run that loaded its map: each search's prompt, in order,
-// each followed by its report.
-void check_searches(std::string_view output, SearchMode mode, const MapImage& map, std::string_view input) {
+// What a run that loaded its map is owed: each search's prompt, then a line
+// for every sector whose field carries the search value, in ascending order.
+// The value is the last number that an answer held, across both searches.
+struct Dialogue {
+    std::string output;
+    // Where the output stands when each search's answer is due.
+    std::vector<std::size_t> answer_points;
+};
+
+Dialogue expected_dialogue(Searches searches, const MapImage& map, std::string_view input) {
     struct Search {
         std::string_view prompt;
         std::size_t tag_offset;
     };
-    std::vector<Search> searches;
-    if (mode != SearchMode::hitag_only) {
-        searches.push_back({LOTAG_PROMPT_TEXT, LOTAG_OFFSET});
+    std::vector<Search> order;
+    if (searches != Searches::hitag) {
+        order.push_back({LOTAG_PROMPT_TEXT, 34});
     }
-    if (mode != SearchMode::lotag_only) {
-        searches.push_back({HITAG_PROMPT_TEXT, HITAG_OFFSET});
+    if (searches != Searches::lotag) {
+        order.push_back({HITAG_PROMPT_TEXT, 36});
     }
-    const bool any_digit = std::any_of(input.begin(), input.end(), [](char c) { return c >= '0' && c <= '9'; });
-    for (std::size_t k = 0; k < searches.size(); ++k) {
-        check(output.substr(0, searches[k].prompt.size()) == searches[k].prompt,
-              "each search starts with its prompt, in order", output);
-        output.remove_prefix(searches[k].prompt.size());
-        const std::size_t report_size = k + 1 < searches.size() ? output.find(searches[k + 1].prompt) : output.size();
-        check(report_size != std::string_view::npos, "the second search's prompt follows the first's report");
-        check_report(output.substr(0, report_size), map, searches[k].tag_offset, any_digit);
-        output.remove_prefix(report_size);
+    Dialogue dialogue;
+    Answers answers(input);
+    std::optional<std::int64_t> value;
+    for (const Search& search : order) {
+        dialogue.output += search.prompt;
+        dialogue.answer_points.push_back(dialogue.output.size());
+        if (const std::optional<std::int64_t> answer = answers.next()) {
+            value = answer;
+        }
+        for (std::int64_t i = 0; value && i < map.sectors_listed(); ++i) {
+            if (map.sector_field(i, search.tag_offset) == *value) {
+                dialogue.output += report_line(map, i);
+            }
+        }
+    }
+    return dialogue;
+}
+
+// Standard input, which at every read checks that the tool waits on the
+// console only where the dialogue does: with all its output out, and that
+// output exactly what is owed up to a prompt whose answer is due.
+class WatchedInput final : public ByteSource {
+public:
+    WatchedInput(std::string_view bytes, std::size_t chunk, const MemorySink& out, const Dialogue& owed)
+        : bytes_(bytes, chunk), out_(out), owed_(owed) {}
+
+    std::size_t read_some(unsigned char* buffer, std::size_t capacity) override {
+        const std::string& text = out_.text();
+        check(out_.flushed().size() == text.size(), "output is flushed before input is waited on", text);
+        // Reads while the output stands still are reads of the same answer.
+        if (!was_read_ || text.size() != checked_size_) {
+            const auto& points = owed_.answer_points;
+            check(std::find(points.begin(), points.end(), text.size()) != points.end() &&
+                      owed_.output.compare(0, text.size(), text) == 0,
+                  "input is read only when a prompt waits for its answer, after all that is owed before it", text);
+            checked_size_ = text.size();
+        }
+        was_read_ = true;
+        return bytes_.read_some(buffer, capacity);
+    }
+
+    bool was_read() const { return was_read_; }
+
+private:
+    MemorySource bytes_;
+    const MemorySink& out_;
+    const Dialogue& owed_;
+    bool was_read_ = false;
+    std::size_t checked_size_ = 0;
+};
+
+// Fails, showing both texts, unless the tool printed what it owes.
+void check_output(const std::string& printed, const std::string& owed, const char* invariant) {
+    if (printed != owed) {
+        fail(invariant, "owed:\n" + owed + "\nprinted:\n" + printed);
     }
 }
 
@@ -241,42 +278,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const Workspace workspace;
 
     const RunInput input = split_run_input(std::string_view(reinterpret_cast<const char*>(data), size));
-    const CommandLine& command_line = COMMAND_LINES[input.command_line];
     workspace.write_map(input.map);
-    const std::string typed = workspace.typed_name(command_line.map);
-    std::vector<std::string_view> args{typed};
-    for (const std::string_view word : command_line.options) {
-        if (!word.empty()) {
-            args.push_back(word);
-        }
+    // The map name given to the tool; the option words pass as they are.
+    const std::string typed = input.words.empty() ? std::string() : workspace.typed_name(input.words[0]);
+    std::vector<std::string_view> args = input.words;
+    if (!args.empty()) {
+        args[0] = typed;
+    }
+
+    const std::optional<Searches> searches = searches_for(input.words);
+    const MapImage map(input.map);
+    // The name that the tool opens: ".map" is added to one that holds no '.'.
+    const std::string resolved = typed.find('.') == std::string::npos ? typed + ".map" : typed;
+    const bool opens = resolved == workspace.map_file();
+    Dialogue owed;
+    if (!searches) {
+        owed.output = USAGE_TEXT;
+    } else if (!opens) {
+        owed.output = CANNOT_OPEN_TEXT;
+    } else if (!map.loads()) {
+        owed.output = std::string(BAD_FILE_TEXT) + resolved;
+    } else {
+        owed = expected_dialogue(*searches, map, input.input);
     }
 
     MemorySink out;
-    WatchedInput in_bytes(input.input, input.chunk, out);
+    WatchedInput in_bytes(input.input, input.chunk, out, owed);
     CharStream in(in_bytes);
     const int status = run(args, in, out);
     const std::string& text = out.text();
     check(out.flushed().size() == text.size(), "everything written is out when the run ends", text);
 
-    if (!command_line.mode) {
-        check(status == 1 && text == USAGE_TEXT, "a command line that is not accepted gets the usage line", text);
+    if (!searches) {
+        check_output(text, owed.output, "a command line that is not accepted gets the usage line alone");
+        check(status == 1, "the usage line ends the run with status 1", text);
         check(!in_bytes.was_read(), "the usage line comes without reading input");
         return 0;
     }
-    const std::string resolved = typed.find('.') == std::string::npos ? typed + ".map" : typed;
-    const MapImage map(input.map);
-    std::string failure;
-    if (resolved != workspace.map_file()) {
-        failure = "Cannot open that file";
-    } else if (!map.loads()) {
-        failure = "Bad File: " + resolved;
-    }
-    if (!failure.empty()) {
-        check(status == 1 && text == failure, "a map that cannot be loaded gets its message alone", text);
+    if (owed.answer_points.empty()) {
+        check_output(text, owed.output, "a map that cannot be loaded gets its message alone");
+        check(status == 1, "a map that cannot be loaded ends the run with status 1", text);
         check(!in_bytes.was_read(), "a failed load ends the run before input is read");
         return 0;
     }
+    check_output(text, owed.output,
+                 "a run that searched prints its prompts and exactly the sectors that carry the answer");
     check(status == 0, "a run that searched ends with status 0", text);
-    check_searches(text, *command_line.mode, map, input.input);
     return 0;
 }

@@ -4,9 +4,10 @@
 //   make_fuzz_corpus write|check CORPUS_DIR
 //
 // CORPUS_DIR holds one folder per target, run/ and value/. The seeds are the
-// map files and answers that reach each of the tool's paths: a valid map, an
-// empty one, every place where a file can end, the counts at and around the
-// tables' limits, and the answers at and beyond the 32-bit limits.
+// command lines, map files and answers that reach each of the tool's paths:
+// every kind of command line, accepted or not, a valid map, an empty one,
+// every place where a file can end, the counts at and around the tables'
+// limits, and the answers at and beyond the 32-bit limits.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -26,19 +27,10 @@ namespace {
 using namespace tagfind;
 using Seeds = std::vector<std::pair<std::string, std::string>>;
 
-// Indices into COMMAND_LINES.
-constexpr std::uint8_t LOTAG = 0;
-constexpr std::uint8_t HITAG = 1;
-constexpr std::uint8_t BOTH = 2;
-constexpr std::uint8_t BOTH_CAPITALS = 3;
-constexpr std::uint8_t BOTH_ANY_SECOND_WORD = 4;
-constexpr std::uint8_t HITAG_HITAG = 5;
-constexpr std::uint8_t MAP_NAME_ONLY = 6;
-constexpr std::uint8_t THREE_OPTIONS = 7;
-constexpr std::uint8_t LONGER_OPTION = 8;
-constexpr std::uint8_t FOLDER = 9;
-constexpr std::uint8_t ABSENT = 10;
-static_assert(ABSENT + 1 == fuzz::COMMAND_LINES.size(), "every command line has a seed");
+// The command lines, as the seeds spell them.
+constexpr std::string_view LOTAG = "level -lotag";
+constexpr std::string_view HITAG = "level.map -hitag";
+constexpr std::string_view BOTH = "level -lotag -hitag";
 
 std::string with_count(const std::string& head, std::int32_t count, const std::string& records = "") {
     return head + map_writer::le16(count) + records;
@@ -70,26 +62,43 @@ Seeds run_seeds() {
     const auto full_sectors = [&](int count) {
         return with_count(with_count(head, count, repeated(sector_record({3, 4, 5, 6}), count)), 0);
     };
-    const auto seed = [](std::uint8_t command_line, const std::string& map, std::string_view input,
+    const auto seed = [](std::string_view command_line, const std::string& map, std::string_view input,
                          std::uint8_t chunk = 0) { return fuzz::make_run_input(command_line, chunk, map, input); };
+    // Tags at and next to the 16-bit limits, where an answer clamped there
+    // instead of at the 32-bit limits would find sectors.
+    const std::string extremes = map_file({{0, 4, 5, 0},
+                                           {1, 3, 0, 5},
+                                           {0, 2, 32767, -32768},
+                                           {1, 1, -1, 32767},
+                                           {0, 1, -32768, -1},
+                                           {1, 2, -32767, -32767}},
+                                          {{2048, -1024}, {0, 512}});
     return {
         {"valid-lotag", seed(LOTAG, level, "5\n")},
         {"valid-hitag", seed(HITAG, level, "\n\n  5\n")},
         {"valid-both", seed(BOTH, level, "5\n6\n")},
-        {"valid-both-one-line", seed(BOTH_CAPITALS, level, "5 5")},
-        {"valid-both-letter", seed(BOTH_ANY_SECOND_WORD, level, "5x\n6\n", 1)},
+        {"valid-both-one-line", seed("level.map -HiTaG -LOTAG", level, "5 5")},
+        {"valid-both-letter", seed("level   -Lotag anything ", level, "5x\n6\n", 1)},
         {"valid-no-input", seed(BOTH, level, "")},
         {"valid-signs", seed(BOTH, level, "+5\n-0 \t\v\f\r", 2)},
-        {"valid-beyond-32-bits", seed(BOTH, level, "4294967301 -2147483649\n")},
+        {"valid-beyond-32-bits", seed(BOTH, extremes, "4294967301 -2147483649\n")},
+        {"valid-beyond-32-bits-after-number", seed(BOTH, extremes, "5 99999999999\n", 3)},
         {"valid-trailing-bytes", seed(LOTAG, level + map_writer::le16(3) + "more bytes", "5\n")},
         {"odd-first-walls", seed(BOTH, odd_walls, "7\n-1\n")},
         {"empty-map", seed(BOTH, map_file({}, {}), "0\n0\n")},
-        {"usage-hitag-hitag", seed(HITAG_HITAG, level, "5\n")},
-        {"usage-map-name-only", seed(MAP_NAME_ONLY, level, "5\n")},
-        {"usage-three-options", seed(THREE_OPTIONS, level, "5\n")},
-        {"usage-longer-option", seed(LONGER_OPTION, level, "5\n")},
-        {"cannot-open-folder", seed(FOLDER, level, "5\n")},
-        {"cannot-open-absent", seed(ABSENT, level, "5\n")},
+        {"usage-no-arguments", seed("", level, "5\n")},
+        {"usage-map-name-only", seed("level", level, "5\n")},
+        {"usage-hitag-hitag", seed("level -hitag -hitag", level, "5\n")},
+        {"usage-hitag-other", seed("level -hitag anything", level, "5\n")},
+        {"usage-other-first-option", seed("level -hitagx -lotag", level, "5\n")},
+        {"usage-three-options", seed("level -lotag -hitag -lotag", level, "5\n")},
+        {"usage-longer-option", seed("level -lotagx", level, "5\n")},
+        {"usage-shorter-option", seed("level -lota", level, "5\n")},
+        {"usage-option-tab", seed("level -lotag\t", level, "5\n")},
+        {"cannot-open-folder", seed("folder.map -lotag", level, "5\n")},
+        {"cannot-open-absent", seed("absent -hitag -lotag", level, "5\n")},
+        {"cannot-open-option-as-map", seed("-lotag -hitag", level, "5\n")},
+        {"cannot-open-outside-workspace", seed("../level.map -lotag", level, "5\n")},
         {"bad-version-6", seed(LOTAG, map_writer::header(6) + level.substr(4), "5\n")},
         {"bad-version-high-bytes", seed(LOTAG, map_writer::header(0x10007) + level.substr(4), "5\n")},
         {"bad-version-big-endian", seed(LOTAG, std::string("\0\0\0\x07", 4) + level.substr(4), "5\n")},
@@ -177,6 +186,23 @@ bool write_or_check(const std::filesystem::path& folder, const Seeds& seeds, boo
 
 }  // namespace
 
+// Whether every seed that is to reach the map names it: one whose command line
+// misspelt the map's name would still pass, having tested only "Cannot open".
+bool seeds_name_the_map(const Seeds& seeds) {
+    bool good = true;
+    for (const auto& [name, bytes] : seeds) {
+        if (name.rfind("usage-", 0) == 0 || name.rfind("cannot-open-", 0) == 0) {
+            continue;
+        }
+        const fuzz::Words words = fuzz::split_run_input(bytes).words;
+        if (words.empty() || (words[0] != fuzz::MAP_WORD && words[0] != fuzz::MAP_FILE_WORD)) {
+            static_cast<void>(std::fprintf(stderr, "seed %s does not name the map\n", name.c_str()));
+            good = false;
+        }
+    }
+    return good;
+}
+
 int main(int argc, char** argv) {
     const std::string_view action = argc == 3 ? argv[1] : "";
     if (action != "write" && action != "check") {
@@ -185,7 +211,8 @@ int main(int argc, char** argv) {
     }
     const bool check_only = action == "check";
     const std::filesystem::path corpus(argv[2]);
-    const bool run_good = write_or_check(corpus / "run", run_seeds(), check_only);
+    const Seeds runs = run_seeds();
+    const bool run_good = seeds_name_the_map(runs) && write_or_check(corpus / "run", runs, check_only);
     const bool value_good = write_or_check(corpus / "value", value_seeds(), check_only);
     return run_good && value_good ? 0 : 1;
 }

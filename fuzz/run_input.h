@@ -1,84 +1,86 @@
 // The layout of one input of the whole-run fuzz target, shared by the target,
 // which takes it apart, and by the program that writes the seeds:
 //
-//   byte 0       the command line: an index into COMMAND_LINES, taken modulo its size
-//   byte 1       how many bytes standard input delivers per read; 0 means all at once
-//   bytes 2-5    the length of the map image, little-endian, cut to what the input holds
+//   line 1       the command line after the program's name, as text: up to the
+//                first line feed, which is taken, or to the input's end; words
+//                are separated by runs of blanks (only ' '; a tab or any other
+//                byte belongs to a word), the first word being the map name
+//   next byte    how many bytes standard input delivers per read; 0 means all at once
+//   next 4 bytes the length of the map image, little-endian, cut to what the input holds
 //   then         the map image, then standard input up to the end of the input
 //
-// Header bytes that the input lacks count as zeros.
+// Bytes that the input lacks count as zeros. The command line is spelt out,
+// not chosen from a list, so that a committed input keeps its meaning however
+// the target grows, and so that the fuzzer varies the option words byte by
+// byte. The map name is the exception: a name must never lead out of the run's
+// private folder, nor mean one thing on one file system and another elsewhere
+// (folded capitals, names of devices), so only the three words below name
+// something there, each exactly as spelt; every other word, "../level" and
+// "LEVEL" included, stands for a name that no file has.
 #ifndef TAGFIND_FUZZ_RUN_INPUT_H
 #define TAGFIND_FUZZ_RUN_INPUT_H
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-
-#include "tag_search.h"
+#include <vector>
 
 namespace tagfind::fuzz {
 
-// The map name that a command line types.
-enum class MapName : std::uint8_t {
-    without_suffix,  // the map file's name without ".map", which the tool adds
-    with_suffix,     // the map file's own name
-    folder,          // a folder whose name ends in ".map"
-    absent,          // a name that no file has
-};
+// The map file that the run writes from the input, named without ".map".
+constexpr std::string_view MAP_WORD = "level";
+// The same file named with it.
+constexpr std::string_view MAP_FILE_WORD = "level.map";
+// A folder whose name ends in ".map".
+constexpr std::string_view FOLDER_WORD = "folder.map";
+// What every other map word is given to the tool as, beside those names.
+constexpr std::string_view ABSENT_NAME = "absent";
 
-struct CommandLine {
-    MapName map;
-    // The words after the map name; empty ones are not passed.
-    std::array<std::string_view, 3> options;
-    // What the tool is to search; nothing when it is to print the usage line.
-    std::optional<SearchMode> mode;
-};
-
-constexpr std::array<CommandLine, 11> COMMAND_LINES{{
-    {MapName::without_suffix, {"-lotag", "", ""}, SearchMode::lotag_only},
-    {MapName::with_suffix, {"-hitag", "", ""}, SearchMode::hitag_only},
-    {MapName::without_suffix, {"-lotag", "-hitag", ""}, SearchMode::both},
-    {MapName::with_suffix, {"-HiTaG", "-LOTAG", ""}, SearchMode::both},
-    {MapName::without_suffix, {"-Lotag", "anything", ""}, SearchMode::both},
-    {MapName::without_suffix, {"-hitag", "-hitag", ""}, std::nullopt},
-    {MapName::without_suffix, {"", "", ""}, std::nullopt},
-    {MapName::without_suffix, {"-lotag", "-hitag", "-lotag"}, std::nullopt},
-    {MapName::without_suffix, {"-lotagx", "", ""}, std::nullopt},
-    {MapName::folder, {"-lotag", "", ""}, SearchMode::lotag_only},
-    {MapName::absent, {"-hitag", "-lotag", ""}, SearchMode::both},
-}};
-
-constexpr std::size_t RUN_HEADER_SIZE = 6;
+// The command line's words after the program's name, the map name first.
+using Words = std::vector<std::string_view>;
 
 struct RunInput {
-    std::size_t command_line = 0;
+    Words words;
     std::size_t chunk = 0;
     std::string_view map;
     std::string_view input;
 };
 
+inline Words split_words(std::string_view line) {
+    Words words;
+    for (std::size_t at = line.find_first_not_of(' '); at != std::string_view::npos;
+         at = line.find_first_not_of(' ', at)) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
 inline RunInput split_run_input(std::string_view bytes) {
+    RunInput split;
+    const std::size_t line_end = std::min(bytes.find('\n'), bytes.size());
+    split.words = split_words(bytes.substr(0, line_end));
+    bytes.remove_prefix(std::min(bytes.size(), line_end + 1));
+
     const auto header = [&](std::size_t i) {
         return i < bytes.size() ? static_cast<std::size_t>(static_cast<unsigned char>(bytes[i])) : 0U;
     };
-    RunInput split;
-    split.command_line = header(0) % COMMAND_LINES.size();
-    split.chunk = header(1) == 0 ? static_cast<std::size_t>(-1) : header(1);
-    const std::size_t map_size = header(2) | header(3) << 8U | header(4) << 16U | header(5) << 24U;
-    bytes.remove_prefix(std::min(bytes.size(), RUN_HEADER_SIZE));
+    split.chunk = header(0) == 0 ? static_cast<std::size_t>(-1) : header(0);
+    const std::size_t map_size = header(1) | header(2) << 8U | header(3) << 16U | header(4) << 24U;
+    bytes.remove_prefix(std::min<std::size_t>(bytes.size(), 5));
     split.map = bytes.substr(0, map_size);
     split.input = bytes.substr(split.map.size());
     return split;
 }
 
-inline std::string make_run_input(std::uint8_t command_line, std::uint8_t chunk, std::string_view map,
+// `command_line` holds no line feed.
+inline std::string make_run_input(std::string_view command_line, std::uint8_t chunk, std::string_view map,
                                   std::string_view input) {
-    std::string out;
-    out += static_cast<char>(command_line);
+    std::string out(command_line);
+    out += '\n';
     out += static_cast<char>(chunk);
     for (unsigned shift = 0; shift < 32; shift += 8) {
         out += static_cast<char>((map.size() >> shift) & 0xFFU);
