@@ -76,7 +76,7 @@ if [ "$changelog_version" != "$deb_version" ]; then
 fi
 
 echo "--- lintian"
-lintian --fail-on error --display-info --show-overrides "$deb"
+lintian --fail-on error --display-info "$deb"
 
 scratch=$(mktemp -d)
 installed=
