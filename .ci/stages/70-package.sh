@@ -3,8 +3,9 @@
 # --strip` puts exactly the tool's files in place, the binary stripped; both
 # packages hold them; lintian takes the .deb without an error; two builds of the
 # commit in different folders give the same .deb, byte for byte; and the .deb
-# installs a tagfind that runs from PATH, with its man page and its completion
-# found (it is removed again afterwards).
+# installs a tagfind that runs from PATH and prints what its man page's example
+# shows, with its man page and its completion found (it is removed again
+# afterwards).
 set -euo pipefail
 shopt -s inherit_errexit # a failure inside $(...) fails the stage too
 need_packages cmake make g++ googletest libgtest-dev dpkg-dev groff-base git lintian bash-completion man-db
@@ -128,6 +129,16 @@ status=0
 tagfind >/dev/null || status=$?
 [ "$status" -eq 1 ] || { echo "the installed tagfind's usage status was $status" >&2; exit 1; }
 test "$(man -w tagfind)" = /usr/share/man/man1/tagfind.1.gz
+# The man page's piped example is what its command prints with the installed tool.
+unroff() { sed -e 's/\\(aq/'"'"'/g' -e 's/\\e/\\/g' -e 's/\\-/-/g'; }
+example_command=$(sed -n 's/^\$ \(printf .*\)$/\1/p' doc/tagfind.1 | unroff)
+example_output=$(sed -n '/^\$ printf /,/^\.EE$/p' doc/tagfind.1 | sed '1d;$d' | unroff)
+actual=$(bash -c "$example_command")
+if [ "$actual" != "$example_output" ]; then
+    echo "the man page's example \`$example_command\` prints instead:" >&2
+    echo "$actual" >&2
+    exit 1
+fi
 # bash-completion finds the completion by the command's name, and it offers the right words.
 bash --norc --noprofile -c 'source /usr/share/bash-completion/bash_completion &&
     _completion_loader tagfind; complete -p tagfind' | grep -q -- '-F _tagfind tagfind$'
