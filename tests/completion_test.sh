@@ -13,11 +13,11 @@ cd "$folder" || exit 1
 touch a.map B.MAP 'my level.map' notes.txt e1m1.Map
 mkdir sub 'two words' maps.map
 # The function that `complete` registered for tagfind, whatever its name.
-spec=$(complete -p tagfind) || {
+registration=$(complete -p tagfind) || {
     echo "FAIL: the completion registers nothing for tagfind"
     exit 1
 }
-function=${spec##*-F }
+function=${registration##*-F }
 function=${function%% *}
 
 failures=0
