@@ -55,15 +55,15 @@ _tagfind()
             fi
             ;;
         2)
-            COMPREPLY=($(compgen -W '-lotag -hitag' -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W '-lotag -hitag' -- "$cur")
             ;;
         3)
             # Only the letters A to Z are folded, as tagfind itself does.
             local option
             option=$(LC_ALL=C tr '[:upper:]' '[:lower:]' <<<"${COMP_WORDS[2]}")
             case $option in
-                -lotag) COMPREPLY=($(compgen -W '-hitag' -- "$cur")) ;;
-                -hitag) COMPREPLY=($(compgen -W '-lotag' -- "$cur")) ;;
+                -lotag) mapfile -t COMPREPLY < <(compgen -W '-hitag' -- "$cur") ;;
+                -hitag) mapfile -t COMPREPLY < <(compgen -W '-lotag' -- "$cur") ;;
             esac
             ;;
     esac
