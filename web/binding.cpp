@@ -3,7 +3,12 @@
 // C functions, so that the page needs nothing of the compiler's run-time but
 // the module's memory: it writes its input into the buffer tagfind_input
 // returns, calls tagfind_run and reads the results where the others point.
+#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#else
+// Compiled natively only to be checked; nothing is exported there.
+#define EMSCRIPTEN_KEEPALIVE
+#endif
 
 #include <algorithm>
 #include <array>
