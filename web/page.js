@@ -334,7 +334,7 @@
         }
         ui.caption.textContent =
             'Plan of ' + countOf(wallCount, 'wall point') + '; ' + countOf(found.size, 'sector') +
-            (found.size ? ' found, marked with its index at its first wall.' : ' found.');
+            (found.size ? ' found, each marked with its index at its first wall.' : ' found.');
         showPicked();
     }
 

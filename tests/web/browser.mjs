@@ -21,6 +21,8 @@ export async function launch() {
         '--disable-component-update',
         '--disable-sync',
         `--user-data-dir=${profile}`,
+        // Screenshots of the whole width, whatever the page's height.
+        '--hide-scrollbars',
     ];
     // Chromium's sandbox cannot start as root; as anyone else it stays on.
     if (process.getuid && process.getuid() === 0) {
@@ -90,14 +92,15 @@ export async function search(page, mode, answers) {
 }
 
 // The example search, examples/example.map with lotag 1, in a page of the
-// given width, as one picture of the whole page.
+// given width: a picture of the page's controls, console and plan.
 export async function screenshotExample(page, exampleMap, path, width) {
-    await page.setViewport({ width, height: 600, deviceScaleFactor: 1 });
+    await page.setViewport({ width, height: 800, deviceScaleFactor: 1 });
     await pickMap(page, exampleMap);
     await search(page, 'lotag', { lotag: '1' });
     // The answer field keeps the focus, as it would for someone typing, without its caret.
     await page.$eval('#lotag', (input) => {
         input.style.caretColor = 'transparent';
     });
-    await page.screenshot({ path, fullPage: true });
+    const main = await page.$('main');
+    await main.screenshot({ path });
 }

@@ -7,7 +7,7 @@
 //   node page_test.mjs --page DIR/index.html --tool PATH/tagfind --examples DIR [--screenshot FILE.png]
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -117,6 +117,8 @@ const cases = [
         marked: [],
     },
     { title: 'a wall count over capacity', file: 'walls.8193', bytes: mapFile({ wallCount: 8193 }), mode: 'hitag', answers: { hitag: '0' }, marked: [] },
+    // The browser gives a folder as a file that cannot be read.
+    { title: 'a folder', file: 'maps.d', folder: true, mode: 'lotag', answers: { lotag: '1' }, marked: [] },
     { title: 'full tables', file: 'full.map', bytes: fullTables, mode: 'lotag', answers: { lotag: '9' }, marked: range(1024) },
 ];
 
@@ -126,7 +128,9 @@ let session;
 
 function writeCase(testCase) {
     const path = join(work, testCase.file);
-    if (testCase.from) {
+    if (testCase.folder) {
+        mkdirSync(path, { recursive: true });
+    } else if (testCase.from) {
         copyFileSync(testCase.from, path);
     } else {
         writeFileSync(path, testCase.bytes);
@@ -167,11 +171,14 @@ async function pageState(page) {
     }));
 }
 
-async function check(title, body) {
+// Runs one check on a fresh page; `expected` matches the only console errors
+// the check is to cause.
+async function check(title, body, expected = null) {
     const { page, problems } = await openPage(session.browser, options.page);
     try {
         await body(page);
-        assert.deepEqual(problems, [], 'the page made a request or logged an error');
+        const unexpected = problems.filter((problem) => !(expected && expected.test(problem)));
+        assert.deepEqual(unexpected, [], 'the page made a request or logged an error');
         console.log(`ok    ${title}`);
     } catch (error) {
         failures.push(title);
@@ -212,6 +219,21 @@ try {
         assert.equal(await page.$eval('#report', (report) => report.textContent), 'Bad File: level');
     });
 
+    await check('a map dropped anywhere on the page is the map', async (page) => {
+        const path = writeCase(example);
+        const box = await (await page.$('#plan')).boundingBox();
+        const where = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+        const data = { items: [], files: [path], dragOperationsMask: 1 };
+        const runs = await page.$eval('#report', (report) => Number(report.dataset.runs || 0));
+        await page.mouse.dragEnter(where, data);
+        await page.mouse.dragOver(where, data);
+        await page.mouse.drop(where, data);
+        await page.waitForFunction((before) => Number(document.querySelector('#report').dataset.runs || 0) > before, {}, runs);
+        await search(page, 'lotag', { lotag: '1' });
+        assert.deepEqual((await pageState(page)).marked, [1, 2, 3]);
+        assert.equal(await page.$eval('#map', (input) => input.files[0].name), 'example.map');
+    });
+
     await check('the answers re-run the search as they change', async (page) => {
         await pickMap(page, writeCase(example));
         await search(page, 'lotag', { lotag: '1' });
@@ -249,6 +271,25 @@ try {
         await page.keyboard.press('Escape');
         assert.deepEqual(await pickedNow(), []);
     });
+
+    await check(
+        'the page may connect nowhere',
+        async (page) => {
+            const refused = await page.evaluate(async () => {
+                const violation = new Promise((resolve) => {
+                    document.addEventListener('securitypolicyviolation', (event) => resolve(event.effectiveDirective));
+                });
+                // A reserved name that never resolves, should the policy let it through.
+                const fetched = await fetch('https://example.invalid/').then(
+                    () => 'fetched',
+                    () => 'refused',
+                );
+                return [fetched, await violation];
+            });
+            assert.deepEqual(refused, ['refused', 'connect-src']);
+        },
+        /Content Security Policy/,
+    );
 
     await check('the page fits 320 pixels', async (page) => {
         await page.setViewport({ width: 320, height: 640 });

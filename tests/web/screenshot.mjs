@@ -7,7 +7,7 @@ import { parseArgs } from 'node:util';
 import { launch, openPage, screenshotExample } from './browser.mjs';
 
 const { values: options } = parseArgs({
-    options: { page: { type: 'string' }, map: { type: 'string' }, out: { type: 'string' }, width: { type: 'string', default: '760' } },
+    options: { page: { type: 'string' }, map: { type: 'string' }, out: { type: 'string' }, width: { type: 'string', default: '1000' } },
 });
 if (!options.page || !options.map || !options.out) {
     console.error('usage: node screenshot.mjs --page INDEX_HTML --map EXAMPLE_MAP --out PNG [--width PIXELS]');
