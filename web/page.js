@@ -462,7 +462,12 @@
         event.preventDefault();
         const file = event.dataTransfer.files[0];
         if (file) {
-            ui.map.files = event.dataTransfer.files;
+            try {
+                // So that the file input names the map, as if it had been picked there.
+                ui.map.files = event.dataTransfer.files;
+            } catch (error) {
+                // A browser that does not let a script set it still has the map.
+            }
             pick(file);
         }
     });
