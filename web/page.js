@@ -335,6 +335,15 @@
         ui.caption.textContent =
             'Plan of ' + countOf(wallCount, 'wall point') + '; ' + countOf(found.size, 'sector') +
             (found.size ? ' found, each marked with its index at its first wall.' : ' found.');
+        // The colours' key, for the searches that found something.
+        const kinds = new Set([...found.values()].map(searchClass));
+        const names = { 'by-lotag': 'lotag search', 'by-hitag': 'hitag search', 'by-both': 'both searches' };
+        for (const kind of Object.keys(names).filter((name) => kinds.has(name))) {
+            const key = document.createElement('span');
+            key.className = 'key ' + kind;
+            key.textContent = names[kind];
+            ui.caption.append(' ', key);
+        }
         showPicked();
     }
 
