@@ -6,7 +6,7 @@ need_packages cmake make "clang-$CLANG_VERSION" "clang-tidy-$CLANG_VERSION" "cla
 
 # The compile commands of every program of the project, tests and fuzz replays included.
 CXX="clang++-$CLANG_VERSION" cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-sources="$PWD/(src|tests|fuzz|examples|bench|cmake)/"
+sources="$PWD/(src|tests|fuzz|examples|bench|cmake|web)/"
 
 echo "--- clang-tidy"
 "run-clang-tidy-$CLANG_VERSION" -clang-tidy-binary "clang-tidy-$CLANG_VERSION" -p build-tidy -quiet -j "$JOBS" "$sources"

@@ -1,0 +1,106 @@
+// Opens the page in the system's Chromium, as a user opens it from disk, and
+// drives it through its hooks: #map, #mode, #lotag, #hitag, #report, .match.
+// Any request that leaves the disk, and any error or warning that the page
+// logs, is recorded as a problem for the caller to fail on.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+
+export async function launch() {
+    const profile = mkdtempSync(join(tmpdir(), 'tagfind-chromium-'));
+    const args = [
+        '--headless',
+        '--disable-gpu',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+        `--user-data-dir=${profile}`,
+        // Screenshots of the whole width, whatever the page's height.
+        '--hide-scrollbars',
+    ];
+    // Chromium's sandbox cannot start as root; as anyone else it stays on.
+    if (process.getuid && process.getuid() === 0) {
+        args.push('--no-sandbox');
+    }
+    // headless is left to the flag above, so that the flags are the ones listed.
+    const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: false, args });
+    return {
+        browser,
+        async close() {
+            await browser.close();
+            rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+// A fresh tab on the page at `indexHtml`, of the given size.
+export async function openPage(browser, indexHtml, { width = 1200, height = 900 } = {}) {
+    const page = await browser.newPage();
+    const problems = [];
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+        if (request.url().startsWith('file:')) {
+            request.continue();
+        } else {
+            problems.push(`request for ${request.url().slice(0, 80)}`);
+            request.abort();
+        }
+    });
+    page.on('console', (message) => {
+        if (message.type() === 'error' || message.type() === 'warn') {
+            problems.push(`console ${message.type()}: ${message.text()}`);
+        }
+    });
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    await page.goto(pathToFileURL(indexHtml).href, { waitUntil: 'load' });
+    return { page, problems };
+}
+
+// Picks the file at `path` as the map and waits for the run that follows.
+export async function pickMap(page, path) {
+    const runs = await page.$eval('#report', (report) => Number(report.dataset.runs || 0));
+    const input = await page.$('#map');
+    await input.uploadFile(path);
+    await page.waitForFunction(
+        (before) => Number(document.querySelector('#report').dataset.runs || 0) > before,
+        { timeout: 20000 },
+        runs,
+    );
+}
+
+// Chooses the search and types the answers as a user does, key by key; each
+// change re-runs the tool before the next event is handled.
+export async function search(page, mode, answers) {
+    await page.select('#mode', mode);
+    for (const field of ['lotag', 'hitag']) {
+        if (answers[field] === undefined) {
+            continue;
+        }
+        await page.$eval(`#${field}`, (input) => {
+            input.value = '';
+            input.dispatchEvent(new Event('input'));
+        });
+        await page.type(`#${field}`, answers[field]);
+    }
+}
+
+// The example search, examples/example.map with lotag 1, in a page of the
+// given width: a picture of the page's controls, console and plan.
+export async function screenshotExample(page, exampleMap, path, width) {
+    await page.setViewport({ width, height: 800, deviceScaleFactor: 1 });
+    await pickMap(page, exampleMap);
+    await search(page, 'lotag', { lotag: '1' });
+    // The answer field keeps the focus, as it would for someone typing, without its caret.
+    await page.$eval('#lotag', (input) => {
+        input.style.caretColor = 'transparent';
+    });
+    const main = await page.$('main');
+    await main.screenshot({ path });
+}
