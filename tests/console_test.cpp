@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console_doubles.h"
@@ -17,7 +18,7 @@ using test::ScriptedDescriptor;
 using test::Step;
 using test::take;
 
-const std::string PROMPT = "\nEnter sector lotag to search for: ";
+constexpr std::string_view PROMPT = "\nEnter sector lotag to search for: ";
 
 // Far larger than the sink's buffer, so that it goes to the descriptor as it
 // is given, while a prompt is collected first.
@@ -40,6 +41,9 @@ bool write_dialogue(TextSink& out, const std::string& report) {
 
 TEST(DescriptorSink, DeliversEveryByteWhateverTheDescriptorMakesItWaitFor) {
     const std::string report = long_report();
+    std::string all(PROMPT);
+    all += report;
+    all += PROMPT;
     struct Case {
         const char* what;
         std::vector<Step> script;
@@ -58,7 +62,7 @@ TEST(DescriptorSink, DeliversEveryByteWhateverTheDescriptorMakesItWaitFor) {
         ScriptedDescriptor descriptor(c.script);
         DescriptorSink out(descriptor);
         EXPECT_TRUE(write_dialogue(out, report));
-        EXPECT_EQ(descriptor.written(), PROMPT + report + PROMPT);
+        EXPECT_EQ(descriptor.written(), all);
         EXPECT_EQ(descriptor.waits(), std::vector<Readiness>(c.waits, Readiness::writable));
     }
 }
@@ -85,7 +89,7 @@ TEST(DescriptorSink, AWriteThatFailsForGoodEndsTheOutputAndEveryFlushSaysSo) {
         ScriptedDescriptor descriptor({take(PROMPT.size()), take(100), c.failure}, "", c.can_wait);
         DescriptorSink out(descriptor);
         EXPECT_FALSE(write_dialogue(out, report));
-        EXPECT_EQ(descriptor.written(), PROMPT + report.substr(0, 100));
+        EXPECT_EQ(descriptor.written(), std::string(PROMPT) + report.substr(0, 100));
         EXPECT_EQ(descriptor.calls(), 3U) << "nothing more is written after the failure";
         out.write(PROMPT);
         out.write(report);

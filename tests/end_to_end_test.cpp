@@ -307,7 +307,7 @@ TEST_F(EndToEnd, OutputToANonBlockingPipeWithASlowReaderArrivesWhole) {
 TEST_F(EndToEnd, OutputThatCannotBeDeliveredInFullFailsTheRun) {
     const std::string lines = write_full_map();
     const std::string report = LOTAG + lines + HITAG + lines;
-    constexpr std::size_t limit = 50 * 1024;
+    constexpr std::size_t limit = std::size_t{50} * 1024;
     const std::string out = dir.file("out.txt");
     struct OutputCase {
         const char* what;
