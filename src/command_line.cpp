@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "tag_search.h"
 
@@ -64,9 +65,10 @@ int run_steps(const std::vector<std::string_view>& args, MapSource& maps, MapDat
 int run(const std::vector<std::string_view>& args, MapSource& maps, MapData& map, CharStream& in, TextSink& out) {
     const int status = run_steps(args, maps, map, in, out);
     // The one flush for every way the run ends: a last text without a line
-    // end, such as the usage line or a load message, is out too.
-    out.flush();
-    return status;
+    // end, such as the usage line or a load message, is out too. Output that
+    // could not be delivered in full fails the run, however far it got.
+    const bool delivered = out.flush();
+    return delivered ? status : 1;
 }
 
 int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out) {
@@ -76,16 +78,37 @@ int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out
     return run(args, files, *map, in, out);
 }
 
-int real_main(int argc, const char* const* argv) {
-    std::vector<std::string_view> args;
-    for (int i = 1; i < argc; ++i) {
-        args.emplace_back(argv[i]);
-    }
+namespace {
+
+// The run of the process itself: its own arguments and standard streams.
+int run_process(const std::vector<std::string_view>& args) {
     // The process's one map. In static storage it starts as zeros at no cost,
     // where a fresh one on the heap is cleared byte by byte first.
     static MapData map;
     MapFiles files;
     return run(args, files, map, standard_input(), standard_output());
 }
+
+}  // namespace
+
+int real_main(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return run_process(args);
+}
+
+#ifdef _WIN32
+int real_main(int argc, const wchar_t* const* argv) {
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring_view word(argv[i]);
+        words.push_back(utf8_from_utf16(std::u16string(word.begin(), word.end())));
+    }
+    const std::vector<std::string_view> args(words.begin(), words.end());
+    return run_process(args);
+}
+#endif
 
 }  // namespace tagfind

@@ -27,8 +27,9 @@ std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args)
 
 // One whole run over the given console streams, finding the map in `maps`
 // and loading it into `map`, which must be all zeros; returns the exit
-// status. Whichever way the run ends, everything it wrote has been flushed to
-// `out` when it returns.
+// status: 0 when the searches ran and `out` delivered everything, 1 when the
+// usage line was written, the map did not load or `out` failed. Whichever way
+// the run ends, everything it wrote has been flushed to `out` when it returns.
 int run(const std::vector<std::string_view>& args, MapSource& maps, MapData& map, CharStream& in, TextSink& out);
 
 // The same with map files and a fresh map of its own.
@@ -36,6 +37,11 @@ int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out
 
 // The run over the process's own arguments and standard streams.
 int real_main(int argc, const char* const* argv);
+#ifdef _WIN32
+// The same with the arguments as Windows holds them, in UTF-16; the tool sees
+// them in UTF-8.
+int real_main(int argc, const wchar_t* const* argv);
+#endif
 
 }  // namespace tagfind
 

@@ -9,6 +9,14 @@ int _dowildcard = -1;
 }
 #endif
 
+#ifdef _WIN32
+// The wide entry point: the narrow argv holds only what the ANSI code page can
+// spell, and a name beyond it arrives as question marks.
+int wmain(int argc, wchar_t** argv) {
+    return tagfind::real_main(argc, argv);
+}
+#else
 int main(int argc, char** argv) {
     return tagfind::real_main(argc, argv);
 }
+#endif

@@ -24,10 +24,12 @@ constexpr std::string_view DEFAULT_SUFFIX = ".map";
 
 // A map file read through its descriptor with exact reads and no read-ahead
 // buffer, so that nothing after the wall records is taken from the file: where
-// the map is a stream shared with what follows it, the rest stays there.
+// the map is a stream shared with what follows it, the rest stays there. A
+// stream that would make a read wait (a non-blocking pipe) is waited for, as
+// console input is.
 class FileMapStream final : public MapStream {
 public:
-    explicit FileMapStream(int fd) : fd_(fd) {}
+    explicit FileMapStream(int fd) : fd_(fd), descriptor_(fd), reader_(descriptor_) {}
     FileMapStream(const FileMapStream&) = delete;
     FileMapStream& operator=(const FileMapStream&) = delete;
     // The file was only read, so a failed close loses nothing.
@@ -36,11 +38,11 @@ public:
     std::size_t read(unsigned char* buffer, std::size_t size) override {
         std::size_t filled = 0;
         while (filled < size) {
-            const long got = read_once(buffer + filled, size - filled);
-            if (got <= 0) {
+            const std::size_t got = reader_.read_some(buffer + filled, size - filled);
+            if (got == 0) {
                 break;
             }
-            filled += static_cast<std::size_t>(got);
+            filled += got;
         }
         return filled;
     }
@@ -71,18 +73,6 @@ public:
     }
 
 private:
-    long read_once(unsigned char* buffer, std::size_t size) const {
-#ifdef _WIN32
-        return _read(fd_, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-#else
-        ssize_t got = 0;
-        do {
-            got = ::read(fd_, buffer, size);
-        } while (got < 0 && errno == EINTR);
-        return static_cast<long>(got);
-#endif
-    }
-
     bool seek_forward(std::size_t count) const {
 #ifdef _WIN32
         return _lseeki64(fd_, static_cast<long long>(count), SEEK_CUR) >= 0;
@@ -100,11 +90,20 @@ private:
     }
 
     int fd_;
+    SystemDescriptor descriptor_;
+    DescriptorSource reader_;
 };
 
 int open_for_reading(const std::string& name) {
 #ifdef _WIN32
-    return _open(name.c_str(), _O_RDONLY | _O_BINARY);
+    // Through the UTF-16 call: the narrow one reaches only the names that the
+    // ANSI code page can spell.
+    const std::optional<std::u16string> units = utf16_from_utf8(name);
+    if (!units) {
+        return -1;
+    }
+    const std::wstring wide(units->begin(), units->end());
+    return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
 #else
     int fd = -1;
     do {
@@ -172,6 +171,85 @@ std::string resolve_map_name(std::string_view typed_name) {
         resolved += DEFAULT_SUFFIX;
     }
     return resolved;
+}
+
+std::string utf8_from_utf16(std::u16string_view name) {
+    std::string bytes;
+    bytes.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char32_t value = name[i];
+        if (value >= 0xD800 && value <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
+            name[i + 1] <= 0xDFFF) {
+            value = 0x10000 + ((value - 0xD800) << 10U) + (name[i + 1] - 0xDC00U);
+            ++i;
+        }
+        if (value < 0x80) {
+            bytes += static_cast<char>(value);
+        } else if (value < 0x800) {
+            bytes += static_cast<char>(0xC0U | (value >> 6U));
+            bytes += static_cast<char>(0x80U | (value & 0x3FU));
+        } else if (value < 0x10000) {
+            bytes += static_cast<char>(0xE0U | (value >> 12U));
+            bytes += static_cast<char>(0x80U | ((value >> 6U) & 0x3FU));
+            bytes += static_cast<char>(0x80U | (value & 0x3FU));
+        } else {
+            bytes += static_cast<char>(0xF0U | (value >> 18U));
+            bytes += static_cast<char>(0x80U | ((value >> 12U) & 0x3FU));
+            bytes += static_cast<char>(0x80U | ((value >> 6U) & 0x3FU));
+            bytes += static_cast<char>(0x80U | (value & 0x3FU));
+        }
+    }
+    return bytes;
+}
+
+std::optional<std::u16string> utf16_from_utf8(std::string_view name) {
+    std::u16string units;
+    units.reserve(name.size());
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        // How many bytes follow the lead, and the least value that needs them
+        // all: a longer form than a value needs is not UTF-8.
+        std::size_t follow = 0;
+        char32_t least = 0;
+        char32_t value = lead;
+        if (lead >= 0xC0 && lead <= 0xDF) {
+            follow = 1;
+            least = 0x80;
+            value = lead & 0x1FU;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            least = 0x800;
+            value = lead & 0x0FU;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            least = 0x10000;
+            value = lead & 0x07U;
+        } else if (lead >= 0x80) {
+            return std::nullopt;
+        }
+        if (follow >= name.size() - i) {
+            return std::nullopt;
+        }
+        for (std::size_t k = 1; k <= follow; ++k) {
+            const auto next = static_cast<unsigned char>(name[i + k]);
+            if ((next & 0xC0U) != 0x80U) {
+                return std::nullopt;
+            }
+            value = (value << 6U) | (next & 0x3FU);
+        }
+        if (value < least || value > 0x10FFFF) {
+            return std::nullopt;
+        }
+        if (value >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10U));
+            units += static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FFU));
+        } else {
+            units += static_cast<char16_t>(value);
+        }
+        i += follow + 1;
+    }
+    return units;
 }
 
 LoadStatus read_map(MapStream& file, MapData& map) {

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -140,6 +141,16 @@ public:
 // holds no '.' anywhere, directory part included.
 std::string resolve_map_name(std::string_view typed_name);
 
+// Windows holds file names, and the command line, in UTF-16; the tool works on
+// them in UTF-8, where '.' and every other ASCII byte stand for themselves, so
+// that matching options and resolving names work on bytes everywhere. A lone
+// surrogate, which a Windows name may hold, takes the three bytes that UTF-8
+// gives any other value of its size, so that every name converts back
+// unchanged and opens.
+std::string utf8_from_utf16(std::u16string_view name);
+// The reverse; nothing when `name` is not such UTF-8.
+std::optional<std::u16string> utf16_from_utf8(std::string_view name);
+
 // Reads a map from a stream at its first byte into `map`, which must be all
 // zeros, as a new one is. Reads nothing after the wall records. A file that
 // ends inside its records loads what it holds; one that ends inside the
@@ -148,7 +159,7 @@ std::string resolve_map_name(std::string_view typed_name);
 LoadStatus read_map(MapStream& file, MapData& map);
 
 // Opens the resolved name for reading in binary mode and reads the map from it.
-// A directory cannot be opened as a map.
+// A directory cannot be opened as a map. On Windows the name is UTF-8.
 LoadStatus open_and_read_map(const std::string& resolved_name, MapData& map);
 
 // The text a failed load writes: it has no line end.

@@ -111,6 +111,8 @@ bool read_value(CharStream& in, std::int32_t& value) {
     return true;
 }
 
+std::array<char, Report::capacity> Report::chars_;
+
 void Report::add_line(int index, const SectorRecord& sector, const std::array<WallRecord, WALL_CAPACITY>& walls) {
     if (capacity - length_ < longest_line) {
         hand_over();

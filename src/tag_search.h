@@ -49,9 +49,10 @@ public:
 
 private:
     TextSink& out_;
-    // Not cleared: only what add_line has written is ever read, and clearing
-    // it would cost more than a search with few matches.
-    std::array<char, capacity> chars_;
+    // In static storage, shared by the reports, which come one at a time: a
+    // run needs neither stack nor heap for it. Only what add_line has written
+    // is ever read, so a report finds nothing of an earlier one.
+    static std::array<char, capacity> chars_;
     std::size_t length_ = 0;
 };
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console_doubles.h"
 #include "map_writer.h"
 #include "tag_search.h"
 #include "test_files.h"
@@ -119,6 +121,71 @@ TEST_F(Run, ALoadedMapIsSearchedInTheModeAsked) {
     outcome = run_with({dir.file("level.map"), "-hitag", "-lotag"}, "5 5\n");
     EXPECT_EQ(outcome.output, lotag + lotag_5 + hitag + hitag_5);
     EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(Run, InputThatHasEndedIsReadOnceForBothSearches) {
+    test::write_file(dir.file("level.map"), map_writer::map_file({{0, 4, 0, 0}}, {{2048, -1024}}));
+    test::EndedInput source;
+    CharStream in(source);
+    MemorySink out;
+    EXPECT_EQ(run({dir.file("level.map"), "-lotag", "-hitag"}, in, out), 0);
+    EXPECT_EQ(out.text(), std::string(test::LOTAG_PROMPT_TEXT) + std::string(test::HITAG_PROMPT_TEXT));
+    // The second search must not wait on a console that has already ended.
+    EXPECT_EQ(source.reads(), 1);
+}
+
+// What a run has left of its input.
+std::string rest_of(CharStream& in) {
+    std::string rest;
+    for (int c = in.peek(); c != CharStream::end; c = in.peek()) {
+        rest += static_cast<char>(c);
+        in.advance();
+    }
+    return rest;
+}
+
+TEST_F(Run, OutputThatCannotBeDeliveredFailsTheRunAndChangesNothingElse) {
+    test::write_file(dir.file("level.map"), map_writer::map_file({{0, 4, 5, 5}}, {{2048, -1024}}));
+    test::write_file(dir.file("old.map"), map_writer::header(6) + map_writer::le16(0) + map_writer::le16(0));
+    const std::string input = "5 5 rest";
+    struct Case {
+        std::vector<std::string> args;
+        int status_delivered;
+        std::string rest;  // what the run leaves of `input`
+    };
+    const Case cases[] = {
+        {{dir.file("level"), "-lotag", "-hitag"}, 0, " rest"},
+        {{dir.file("level"), "-hitag"}, 0, " 5 rest"},
+        {{dir.file("old"), "-lotag"}, 1, input},
+        {{dir.file("level")}, 1, input},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
+        const std::vector<std::string_view> args(c.args.begin(), c.args.end());
+
+        MemorySource delivered_input(input);
+        CharStream delivered_in(delivered_input);
+        MemorySink delivered;
+        EXPECT_EQ(run(args, delivered_in, delivered), c.status_delivered);
+        EXPECT_EQ(rest_of(delivered_in), c.rest);
+
+        // The descriptor fails for good at its second write, and then at its first.
+        for (const std::size_t good_writes : {1U, 0U}) {
+            SCOPED_TRACE(good_writes);
+            std::vector<test::Step> script(good_writes, test::take(static_cast<std::size_t>(-1)));
+            script.push_back(test::fail(EPIPE));
+            test::ScriptedDescriptor descriptor(script);
+            DescriptorSink out(descriptor);
+            MemorySource source(input);
+            CharStream in(source);
+            EXPECT_EQ(run(args, in, out), 1);
+            // The answers are read and the searches run as when the output is delivered.
+            EXPECT_EQ(rest_of(in), c.rest);
+            const std::string& text = delivered.text();
+            EXPECT_EQ(text.compare(0, descriptor.written().size(), descriptor.written()), 0)
+                << "what was delivered is the output up to the failure";
+        }
+    }
 }
 
 }  // namespace

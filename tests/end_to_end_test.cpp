@@ -7,7 +7,19 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#endif
 
 #include "map_writer.h"
 #include "subprocess.h"
@@ -66,6 +78,33 @@ protected:
                          map_writer::map_file({{0, 4, 5, 0}, {1, 3, 0, 5}, {0, 4, 5, 6}}, {{2048, -1024}, {0, 512}}));
         test::write_file(dir.file("old.map"), map_writer::header(6) + map_writer::le16(0) + map_writer::le16(0));
         std::filesystem::create_directory(dir.path() / "folder.map");
+    }
+
+    // Writes full.map, whose every sector has lotag and hitag 5, and returns
+    // the report of either search, as the tool writes it on POSIX.
+    std::string write_full_map() {
+        std::vector<map_writer::SectorFields> sectors;
+        sectors.reserve(SECTOR_CAPACITY);
+        for (int i = 0; i < SECTOR_CAPACITY; ++i) {
+            sectors.push_back({static_cast<std::int16_t>(i * 8), 8, 5, 5});
+        }
+        std::vector<map_writer::WallFields> walls;
+        walls.reserve(WALL_CAPACITY);
+        for (int i = 0; i < WALL_CAPACITY; ++i) {
+            walls.push_back({i * 37 - 131072, 65536 - i * 53});
+        }
+        test::write_file(dir.file("full.map"), map_writer::map_file(sectors, walls));
+        std::string lines;
+        for (int i = 0; i < SECTOR_CAPACITY; ++i) {
+            lines += "    SECTOR ";
+            lines += std::to_string(i);
+            lines += " contains 8 walls and has co-ords: ";
+            lines += std::to_string(i * 8 * 37 - 131072);
+            lines += ", ";
+            lines += std::to_string(65536 - i * 8 * 53);
+            lines += "\n";
+        }
+        return lines;
     }
 
     test::Completed tagfind(const std::vector<std::string>& args, const std::string& input) {
@@ -159,27 +198,7 @@ TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerIsTyped) {
 // any buffer on its way out must leave whole and in order. The lines are
 // spelt out here, apart from the tool's own formatting.
 TEST_F(EndToEnd, AFullTableIsReportedWhole) {
-    std::vector<map_writer::SectorFields> sectors;
-    sectors.reserve(SECTOR_CAPACITY);
-    for (int i = 0; i < SECTOR_CAPACITY; ++i) {
-        sectors.push_back({static_cast<std::int16_t>(i * 8), 8, 5, 5});
-    }
-    std::vector<map_writer::WallFields> walls;
-    walls.reserve(WALL_CAPACITY);
-    for (int i = 0; i < WALL_CAPACITY; ++i) {
-        walls.push_back({i * 37 - 131072, 65536 - i * 53});
-    }
-    test::write_file(dir.file("full.map"), map_writer::map_file(sectors, walls));
-    std::string lines;
-    for (int i = 0; i < SECTOR_CAPACITY; ++i) {
-        lines += "    SECTOR ";
-        lines += std::to_string(i);
-        lines += " contains 8 walls and has co-ords: ";
-        lines += std::to_string(i * 8 * 37 - 131072);
-        lines += ", ";
-        lines += std::to_string(65536 - i * 8 * 53);
-        lines += "\n";
-    }
+    const std::string lines = write_full_map();
     const test::Completed run = tagfind({"full", "-lotag", "-hitag"}, "5 5\n");
     EXPECT_EQ(run.output, LOTAG + console(lines) + HITAG + console(lines));
     EXPECT_EQ(run.status, 0);
@@ -244,6 +263,159 @@ TEST_F(EndToEnd, TheExampleMapIsCurrent) {
                                       "    SECTOR 5 contains 4 walls and has co-ords: -2048, -8448\n"));
     EXPECT_EQ(run.status, 0);
 }
+
+// Maps named in scripts beyond any one code page: on Windows the names reach
+// the tool in UTF-16 and are opened so; everywhere "Bad File: %s" shows UTF-8.
+TEST_F(EndToEnd, MapsNamedInAnyScriptOpen) {
+    const std::string cyrillic = "\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0";  // Karta
+    const std::string cjk = "\xE5\x9C\xB0\xE5\x9B\xBE";                       // ditu
+    const std::string emoji = "\xF0\x9F\x97\xBA";                             // a world map, a surrogate pair in UTF-16
+    for (const std::string& name : {cyrillic, cjk, emoji}) {
+        std::filesystem::copy_file(dir.path() / "level.map", dir.path() / std::filesystem::u8path(name + ".map"));
+    }
+    const std::string bad = cyrillic + " " + cjk + emoji + ".map";
+    std::filesystem::copy_file(dir.path() / "old.map", dir.path() / std::filesystem::u8path(bad));
+    const Case cases[] = {
+        {{cyrillic, "-lotag"}, "5\n", LOTAG + SECTOR_0 + SECTOR_2, 0},
+        {{cjk + ".map", "-hitag"}, "5\n", HITAG + SECTOR_1, 0},
+        {{emoji, "-hitag", "-lotag"}, "5 6\n", LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2, 0},
+        {{cyrillic + " " + cjk + emoji, "-lotag"}, "5\n", "Bad File: " + bad, 1},
+        {{cjk + cyrillic, "-lotag"}, "5\n", CANNOT_OPEN, 1},
+    };
+    for (const Case& c : cases) {
+        expect_runs(c);
+    }
+}
+
+#ifndef _WIN32
+// The descriptors that a caller hands the tool, as they come: non-blocking,
+// slow, full, limited, closed, gone, or shared with the map.
+
+TEST_F(EndToEnd, OutputToANonBlockingPipeWithASlowReaderArrivesWhole) {
+    const std::string lines = write_full_map();
+    test::ChildSetup setup;
+    setup.nonblocking_output = true;
+    test::Subprocess child(TOOL, {"full", "-lotag", "-hitag"}, dir.path().string(), setup);
+    child.write_input("5 5\n");
+    child.close_input();
+    // Long enough for the tool to fill the pipe and find it full.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(child.read_all(), LOTAG + lines + HITAG + lines);
+    EXPECT_EQ(child.wait(), 0);
+}
+
+TEST_F(EndToEnd, OutputThatCannotBeDeliveredInFullFailsTheRun) {
+    const std::string lines = write_full_map();
+    const std::string report = LOTAG + lines + HITAG + lines;
+    constexpr std::size_t limit = std::size_t{50} * 1024;
+    const std::string out = dir.file("out.txt");
+    struct OutputCase {
+        const char* what;
+        test::ChildSetup setup;
+        std::string delivered;  // what the output file holds afterwards
+    };
+    std::vector<OutputCase> cases(3);
+    cases[0] = {"a full device", {}, ""};
+    cases[0].setup.output_file = "/dev/full";
+    cases[1] = {"a file-size limit, SIGXFSZ ignored", {}, report.substr(0, limit)};
+    cases[1].setup.output_file = out;
+    cases[1].setup.file_size_limit = limit;
+    cases[1].setup.ignored_signals = {SIGXFSZ};
+    cases[2] = {"standard output closed", {}, ""};
+    cases[2].setup.output_closed = true;
+    for (const OutputCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::write_file(out, "");
+        test::Subprocess child(TOOL, {"full", "-lotag", "-hitag"}, dir.path().string(), c.setup);
+        child.write_input("5 5\n");
+        child.close_input();
+        EXPECT_EQ(child.wait(), 1);
+        EXPECT_EQ(test::read_file(out), c.delivered);
+    }
+}
+
+// The reader takes the first prompt and goes before the answer comes.
+TEST_F(EndToEnd, AReaderThatGoesAwayEndsTheRunAsTheSignalSays) {
+    const std::pair<bool, int> cases[] = {
+        // Ignored, the signal leaves the failed write to the tool: status 1.
+        {true, 1},
+        // Otherwise the tool ends by it, as every filter does.
+        {false, 128 + SIGPIPE},
+    };
+    for (const auto& [ignored, status] : cases) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as it comes");
+        test::ChildSetup setup;
+        if (ignored) {
+            setup.ignored_signals = {SIGPIPE};
+        }
+        test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string(), setup);
+        ASSERT_EQ(child.read_until(LOTAG, std::chrono::seconds(20)), LOTAG);
+        child.close_output();
+        child.write_input("5 5\n");
+        child.close_input();
+        EXPECT_EQ(child.wait(), status);
+    }
+}
+
+TEST_F(EndToEnd, AnAnswerThatArrivesLateOnANonBlockingInputIsActedOn) {
+    test::ChildSetup setup;
+    setup.nonblocking_input = true;
+    test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string(), setup);
+    const std::chrono::seconds patience(20);
+    ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
+    // The tool is at its read by now, finding nothing there yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    child.write_input("5\n");
+    ASSERT_EQ(child.read_until(HITAG, patience), LOTAG + SECTOR_0 + SECTOR_2 + HITAG);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    child.write_input("6\n");
+    child.close_input();
+    EXPECT_EQ(child.read_all(), LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2);
+    EXPECT_EQ(child.wait(), 0);
+}
+
+// The map read from a stream that cannot seek, so that its 16 skipped bytes
+// are read: answers that follow its walls in the same stream stay for the
+// searches.
+TEST_F(EndToEnd, TheMapAndTheAnswersCanShareOneStream) {
+    const std::string map = test::read_file(dir.file("level.map"));
+    const Case cases[] = {
+        {{"/dev/./stdin", "-lotag"}, map + "5\n", LOTAG + SECTOR_0 + SECTOR_2, 0},
+        {{"/dev/./stdin", "-hitag", "-lotag"}, map + "5 6", LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2, 0},
+    };
+    for (const Case& c : cases) {
+        expect_runs(c);
+    }
+}
+
+// Opens the FIFO `path` for writing once its reader has opened it, or fails
+// after a while: a plain open would wait for ever on a tool that never opens it.
+int open_fifo_for_writing(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO || std::chrono::steady_clock::now() > deadline) {
+            return fd;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST_F(EndToEnd, AMapOnAFifoLoads) {
+    const std::string map = test::read_file(dir.file("level.map"));
+    ASSERT_LT(map.size(), std::size_t{PIPE_BUF}) << "written to the FIFO in one piece";
+    ASSERT_EQ(::mkfifo(dir.file("stream.map").c_str(), 0600), 0);
+    test::Subprocess child(TOOL, {"stream", "-lotag"}, dir.path().string());
+    const int fifo = open_fifo_for_writing(dir.file("stream.map"));
+    ASSERT_GE(fifo, 0);
+    EXPECT_EQ(::write(fifo, map.data(), map.size()), static_cast<ssize_t>(map.size()));
+    ::close(fifo);
+    child.write_input("5\n");
+    child.close_input();
+    EXPECT_EQ(child.read_all(), LOTAG + SECTOR_0 + SECTOR_2);
+    EXPECT_EQ(child.wait(), 0);
+}
+#endif
 
 }  // namespace
 }  // namespace tagfind

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,14 +56,23 @@ bool read_some(int pipe, std::string& output) {
 
 }  // namespace
 
-Subprocess::Subprocess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd)
+Subprocess::Subprocess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                       const ChildSetup& setup)
     : impl_(std::make_unique<Impl>()) {
     // A child that ends before taking all its input must not end the test with it.
     static_cast<void>(::signal(SIGPIPE, SIG_IGN));
+    const bool output_piped = setup.output_file.empty() && !setup.output_closed;
     int to_child[2];
-    int from_child[2];
-    if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
+    int from_child[2] = {-1, -1};
+    if (::pipe(to_child) != 0 || (output_piped && ::pipe(from_child) != 0)) {
         throw std::system_error(errno, std::generic_category(), "pipe");
+    }
+    // Only the child's ends: each end of a pipe has flags of its own.
+    if (setup.nonblocking_input) {
+        ::fcntl(to_child[0], F_SETFL, ::fcntl(to_child[0], F_GETFL) | O_NONBLOCK);
+    }
+    if (setup.nonblocking_output && output_piped) {
+        ::fcntl(from_child[1], F_SETFL, ::fcntl(from_child[1], F_GETFL) | O_NONBLOCK);
     }
     std::vector<std::string> words;
 #ifdef TAGFIND_TEST_LAUNCHER
@@ -80,12 +90,37 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
 
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // Only calls that are safe between fork and exec from here on.
         ::dup2(to_child[0], STDIN_FILENO);
-        ::dup2(from_child[1], STDOUT_FILENO);
         ::close(to_child[0]);
         ::close(to_child[1]);
-        ::close(from_child[0]);
-        ::close(from_child[1]);
+        if (output_piped) {
+            ::dup2(from_child[1], STDOUT_FILENO);
+            ::close(from_child[0]);
+            ::close(from_child[1]);
+        } else if (setup.output_closed) {
+            ::close(STDOUT_FILENO);
+        } else {
+            const int file = ::open(setup.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0) {
+                ::_exit(127);
+            }
+            ::close(file);
+        }
+        // What an exec keeps of this process's dispositions are the ignored
+        // signals (this process ignores SIGPIPE), so the child gets all defaults.
+        for (int number = 1; number < NSIG; ++number) {
+            static_cast<void>(::signal(number, SIG_DFL));
+        }
+        for (const int number : setup.ignored_signals) {
+            static_cast<void>(::signal(number, SIG_IGN));
+        }
+        if (setup.file_size_limit > 0) {
+            const rlimit limit{static_cast<rlim_t>(setup.file_size_limit), static_cast<rlim_t>(setup.file_size_limit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                ::_exit(127);
+            }
+        }
         if (::chdir(cwd.c_str()) == 0) {
             // Searched for in PATH only when it holds no slash: an emulator named bare.
             ::execvp(argv[0], argv.data());
@@ -93,12 +128,16 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
         ::_exit(127);
     }
     ::close(to_child[0]);
-    ::close(from_child[1]);
     impl_->pid = pid;
     impl_->input = to_child[1];
-    impl_->output = from_child[0];
     ::fcntl(impl_->input, F_SETFD, FD_CLOEXEC);
-    ::fcntl(impl_->output, F_SETFD, FD_CLOEXEC);
+    if (output_piped) {
+        ::close(from_child[1]);
+        impl_->output = from_child[0];
+        ::fcntl(impl_->output, F_SETFD, FD_CLOEXEC);
+    } else {
+        impl_->output_ended = true;
+    }
     if (pid < 0) {
         const int error = errno;
         close_fd(impl_->input);
@@ -131,6 +170,11 @@ void Subprocess::write_input(std::string_view bytes) {
 
 void Subprocess::close_input() {
     close_fd(impl_->input);
+}
+
+void Subprocess::close_output() {
+    close_fd(impl_->output);
+    impl_->output_ended = true;
 }
 
 std::string Subprocess::read_until(std::string_view wanted, std::chrono::milliseconds timeout) {
@@ -219,6 +263,17 @@ void append_argument(std::string& line, const std::string& arg) {
     line += '"';
 }
 
+std::wstring widen(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(utf8.size());
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
+    return wide;
+}
+
 // Reads what the pipe holds, or waits for the next bytes when it holds none;
 // false once the child has closed its end.
 bool read_some(HANDLE pipe, std::string& output) {
@@ -233,8 +288,13 @@ bool read_some(HANDLE pipe, std::string& output) {
 
 }  // namespace
 
-Subprocess::Subprocess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd)
+Subprocess::Subprocess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                       const ChildSetup& setup)
     : impl_(std::make_unique<Impl>()) {
+    if (!setup.output_file.empty() || setup.output_closed || setup.nonblocking_input || setup.nonblocking_output ||
+        !setup.ignored_signals.empty() || setup.file_size_limit != 0) {
+        throw std::invalid_argument("a child's setup other than the default is for POSIX only");
+    }
     SECURITY_ATTRIBUTES inheritable{};
     inheritable.nLength = sizeof inheritable;
     inheritable.bInheritHandle = TRUE;
@@ -254,22 +314,25 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
     ::SetHandleInformation(impl_->output, HANDLE_FLAG_INHERIT, 0);
 
     // Relative to this process's folder, not to the child's.
-    const std::string application = std::filesystem::absolute(program).string();
+    const std::filesystem::path application = std::filesystem::absolute(std::filesystem::u8path(program));
     std::string line;
-    append_argument(line, application);
+    append_argument(line, application.u8string());
     for (const std::string& arg : args) {
         append_argument(line, arg);
     }
+    // The wide call, so that every argument arrives as written, whatever the
+    // ANSI code page can spell.
+    std::wstring wide_line = widen(line);
 
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = child_input;
     startup.hStdOutput = child_output;
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};
-    if (::CreateProcessA(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup,
-                         &started)) {
+    if (::CreateProcessW(application.c_str(), wide_line.data(), nullptr, nullptr, TRUE, 0, nullptr, widen(cwd).c_str(),
+                         &startup, &started)) {
         ::CloseHandle(started.hThread);
         impl_->process = started.hProcess;
     }
@@ -279,7 +342,8 @@ Subprocess::Subprocess(const std::string& program, const std::vector<std::string
     if (impl_->process == nullptr) {
         close_handle(impl_->input);
         close_handle(impl_->output);
-        throw std::system_error(static_cast<int>(error), std::system_category(), "CreateProcess " + application);
+        throw std::system_error(static_cast<int>(error), std::system_category(),
+                                "CreateProcess " + application.u8string());
     }
 }
 
@@ -306,6 +370,11 @@ void Subprocess::write_input(std::string_view bytes) {
 
 void Subprocess::close_input() {
     close_handle(impl_->input);
+}
+
+void Subprocess::close_output() {
+    close_handle(impl_->output);
+    impl_->output_ended = true;
 }
 
 std::string Subprocess::read_until(std::string_view wanted, std::chrono::milliseconds timeout) {
