@@ -78,15 +78,16 @@ inline char* put_decimal(char* at, std::int32_t number) {
     char* const end = at + detail::decimal_digits(magnitude);
     char* next = end;
     while (magnitude >= 100U) {
-        const std::size_t pair = 2 * (magnitude % 100U);
+        const std::size_t pair = 2 * static_cast<std::size_t>(magnitude % 100U);
         magnitude /= 100U;
         next -= 2;
         next[0] = detail::DIGIT_PAIRS[pair];
         next[1] = detail::DIGIT_PAIRS[pair + 1];
     }
     if (magnitude >= 10U) {
-        next[-2] = detail::DIGIT_PAIRS[2 * std::size_t{magnitude}];
-        next[-1] = detail::DIGIT_PAIRS[2 * std::size_t{magnitude} + 1];
+        const std::size_t pair = 2 * static_cast<std::size_t>(magnitude);
+        next[-2] = detail::DIGIT_PAIRS[pair];
+        next[-1] = detail::DIGIT_PAIRS[pair + 1];
     } else {
         next[-1] = static_cast<char>('0' + magnitude);
     }

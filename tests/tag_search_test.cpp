@@ -182,6 +182,7 @@ TEST(PutDecimal, WritesAsPercentDDoesAtEveryBoundary) {
 
 TEST(PutDecimal, WritesAsPercentDDoesOverASeededSweep) {
     // The width is drawn first, so that short numbers come up as often as long ones.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): a fixed seed, so that a failure repeats.
     std::mt19937 random(20240610U);
     std::uniform_int_distribution<int> bits(0, 32);
     std::uniform_int_distribution<std::uint32_t> any;
