@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 
 namespace tagfind {
@@ -19,13 +18,20 @@ constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
 }
 
+// Where a sector record keeps its tags (as SectorRecord decodes them): two
+// bytes each, the low one first.
+constexpr std::size_t LOTAG_OFFSET = 34;
+constexpr std::size_t HITAG_OFFSET = 36;
+static_assert(LOTAG_OFFSET + 2 <= SECTOR_RECORD_SIZE && HITAG_OFFSET + 2 <= SECTOR_RECORD_SIZE,
+              "a tag lies inside its record");
+
 struct Search {
     std::string_view prompt;
-    std::int16_t (SectorRecord::*tag)() const;
+    std::size_t tag_offset;
 };
 
-constexpr Search LOTAG_SEARCH{LOTAG_PROMPT, &SectorRecord::lotag};
-constexpr Search HITAG_SEARCH{HITAG_PROMPT, &SectorRecord::hitag};
+constexpr Search LOTAG_SEARCH{LOTAG_PROMPT, LOTAG_OFFSET};
+constexpr Search HITAG_SEARCH{HITAG_PROMPT, HITAG_OFFSET};
 
 void run_search(const Search& search, const MapData& map, std::optional<std::int32_t>& value, CharStream& in,
                 TextSink& out) {
@@ -40,11 +46,21 @@ void run_search(const Search& search, const MapData& map, std::optional<std::int
         return;
     }
     Report report(out);
-    const int count = std::clamp<int>(map.num_sectors, 0, SECTOR_CAPACITY);
-    for (int i = 0; i < count; ++i) {
-        const SectorRecord& sector = map.sectors[static_cast<std::size_t>(i)];
-        if ((sector.*search.tag)() == *value) {
-            report.add_line(i, sector, map.walls);
+    // A tag has 16 bits: an answer beyond their range matches no sector.
+    if (*value >= INT16_MIN && *value <= INT16_MAX) {
+        // The scan compares the tag's two bytes as the record holds them, at
+        // the search's offset, with the answer's: no decode and no call per
+        // sector, so that the loop stays in registers.
+        const auto bits = static_cast<unsigned>(*value);
+        const auto low = static_cast<unsigned char>(bits & 0xFFU);
+        const auto high = static_cast<unsigned char>(bits >> 8U & 0xFFU);
+        const std::size_t at = search.tag_offset;
+        const SectorRecord* const first = map.sectors.data();
+        const SectorRecord* const end = first + std::clamp<int>(map.num_sectors, 0, SECTOR_CAPACITY);
+        for (const SectorRecord* sector = first; sector != end; ++sector) {
+            if (sector->bytes[at] == low && sector->bytes[at + 1] == high) {
+                report.add_line(static_cast<int>(sector - first), *sector, map.walls);
+            }
         }
     }
     report.hand_over();
@@ -57,24 +73,22 @@ constexpr std::string_view BEFORE_CO_ORDS = " walls and has co-ords: ";
 constexpr std::string_view BETWEEN_CO_ORDS = ", ";
 constexpr std::string_view BEFORE_FIRST_WALL = " walls and has no co-ords: first wall ";
 constexpr std::string_view AFTER_FIRST_WALL = " is out of range\n";
-constexpr std::size_t NUMBER_WIDTH = 11;  // "-2147483648"
 
 // Each writes at `at` and returns the end of what it wrote.
 char* put(char* at, std::string_view piece) {
     return std::copy(piece.begin(), piece.end(), at);
 }
 
-// Signed decimal, as "%d" writes it.
 char* put(char* at, std::int32_t number) {
-    return std::to_chars(at, at + NUMBER_WIDTH, number).ptr;
+    return put_decimal(at, number);
 }
 
 static_assert(LINE_START.size() + BEFORE_WALL_COUNT.size() + BEFORE_CO_ORDS.size() + BETWEEN_CO_ORDS.size() + 1 +
-                      4 * NUMBER_WIDTH <=
+                      4 * DECIMAL_WIDTH <=
                   Report::longest_line,
               "a line with co-ords fits");
 static_assert(LINE_START.size() + BEFORE_WALL_COUNT.size() + BEFORE_FIRST_WALL.size() + AFTER_FIRST_WALL.size() +
-                      3 * NUMBER_WIDTH <=
+                      3 * DECIMAL_WIDTH <=
                   Report::longest_line,
               "a line without co-ords fits");
 

@@ -26,6 +26,74 @@ constexpr std::string_view HITAG_PROMPT = "\nEnter sector hitag to search for: "
 // as it was, when no digit was found.
 bool read_value(CharStream& in, std::int32_t& value);
 
+// The widest number put_decimal writes: "-2147483648".
+constexpr std::size_t DECIMAL_WIDTH = 11;
+
+namespace detail {
+
+// "00", "01" up to "99": the two digits of every number below 100, so that a
+// number is written two digits a step.
+inline constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+constexpr int decimal_digits(std::uint32_t magnitude) {
+    if (magnitude < 100000U) {
+        if (magnitude < 100U) {
+            return magnitude < 10U ? 1 : 2;
+        }
+        if (magnitude < 1000U) {
+            return 3;
+        }
+        return magnitude < 10000U ? 4 : 5;
+    }
+    if (magnitude < 10000000U) {
+        return magnitude < 1000000U ? 6 : 7;
+    }
+    if (magnitude < 1000000000U) {
+        return magnitude < 100000000U ? 8 : 9;
+    }
+    return 10;
+}
+
+}  // namespace detail
+
+// Writes `number` in signed decimal as "%d" does, at most DECIMAL_WIDTH
+// characters at `at`, and returns the end of what it wrote. Inline, since
+// a report line is mostly its numbers: a call out of line for each would
+// cost as much as the digits.
+inline char* put_decimal(char* at, std::int32_t number) {
+    // Unsigned, since the magnitude of INT32_MIN has no signed form.
+    auto magnitude = static_cast<std::uint32_t>(number);
+    if (number < 0) {
+        *at++ = '-';
+        magnitude = 0U - magnitude;
+    }
+    // The digits go in from the end; a pair's index is below 200.
+    char* const end = at + detail::decimal_digits(magnitude);
+    char* next = end;
+    while (magnitude >= 100U) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(magnitude % 100U);
+        magnitude /= 100U;
+        next -= 2;
+        next[0] = detail::DIGIT_PAIRS[pair];
+        next[1] = detail::DIGIT_PAIRS[pair + 1];
+    }
+    if (magnitude >= 10U) {
+        const std::size_t pair = 2 * static_cast<std::size_t>(magnitude);
+        next[-2] = detail::DIGIT_PAIRS[pair];
+        next[-1] = detail::DIGIT_PAIRS[pair + 1];
+    } else {
+        next[-1] = static_cast<char>('0' + magnitude);
+    }
+    return end;
+}
+
 // The report of one search: a line per matching sector, formatted in place
 // in a fixed buffer that goes to the sink whenever the next line might not
 // fit, so that a long report leaves in a few large writes with no allocation.

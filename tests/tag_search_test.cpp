@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,64 @@ TEST(ReadValue, StopsAtTheFirstOtherCharacterWhereverItFalls) {
     }
 }
 
+// What "%d" writes for `number`.
+std::string printf_decimal(std::int32_t number) {
+    std::array<char, 16> text{};
+    const int length = std::snprintf(text.data(), text.size(), "%d", static_cast<int>(number));
+    return std::string(text.data(), static_cast<std::size_t>(length));
+}
+
+// What put_decimal writes for `number`, checked to stay within 11 characters
+// and to leave every byte after its end as it was.
+std::string put_decimal_text(std::int32_t number) {
+    std::array<char, 24> text{};
+    text.fill('#');
+    const char* const end = put_decimal(text.data(), number);
+    const auto length = static_cast<std::size_t>(end - text.data());
+    EXPECT_LE(length, 11U) << number;
+    EXPECT_EQ(std::string(text.data() + length, text.size() - length), std::string(text.size() - length, '#'))
+        << number;
+    return std::string(text.data(), length);
+}
+
+TEST(PutDecimal, WritesAsPercentDDoesAtEveryBoundary) {
+    std::vector<std::int32_t> numbers = {
+        0, 1, -1, 9, -9, 10, -10, 99, -99, 100, -100, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
+    // Every power of ten and the number below it, of either sign.
+    for (std::int64_t power = 10; power <= 1000000000; power *= 10) {
+        for (const std::int64_t n : {power - 1, power, power + 1}) {
+            numbers.push_back(static_cast<std::int32_t>(n));
+            numbers.push_back(static_cast<std::int32_t>(-n));
+        }
+    }
+    for (const std::int32_t n : numbers) {
+        EXPECT_EQ(put_decimal_text(n), printf_decimal(n));
+    }
+}
+
+TEST(PutDecimal, WritesAsPercentDDoesOverASeededSweep) {
+    // The width is drawn first, so that short numbers come up as often as long ones.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): a fixed seed, so that a failure repeats.
+    std::mt19937 random(20240610U);
+    std::uniform_int_distribution<int> bits(0, 32);
+    std::uniform_int_distribution<std::uint32_t> any;
+    int mismatches = 0;
+    for (int i = 0; i < 3000000; ++i) {
+        const int width = bits(random);
+        const std::uint32_t pattern = width == 0 ? 0U : any(random) >> (32 - width);
+        // Two's complement, written out so that every pattern has its number.
+        const std::int32_t n = pattern < 0x80000000U ? static_cast<std::int32_t>(pattern)
+                                                     : static_cast<std::int32_t>(pattern - 0x80000000U) + INT32_MIN;
+        const std::int32_t number = (any(random) & 1U) != 0 && n != INT32_MIN ? -n : n;
+        const std::string expected = printf_decimal(number);
+        const std::string got = put_decimal_text(number);
+        if (got != expected && ++mismatches <= 5) {
+            ADD_FAILURE() << number << ": wrote \"" << got << "\", not \"" << expected << "\"";
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 std::unique_ptr<MapData> make_map(const std::vector<SectorFields>& sectors, const std::vector<WallFields>& walls) {
     auto map = std::make_unique<MapData>();
     EXPECT_EQ(test::read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::loaded);
@@ -218,6 +278,30 @@ TEST_F(Search, ListsEveryMatchInAscendingOrder) {
     EXPECT_EQ(run(SearchMode::hitag_only, "+5"), HITAG + line1);
     EXPECT_EQ(run(SearchMode::lotag_only, "-1"), LOTAG + line3);
     EXPECT_EQ(run(SearchMode::lotag_only, "\n\n   \t 5 junk"), LOTAG + line0 + line2);
+}
+
+// The scan compares a tag's two bytes where the record holds them: a tag
+// that shares only one byte with the answer, or sits in the other field,
+// must not match.
+TEST(SearchBytes, ATagMatchesOnlyWithBothItsBytes) {
+    const std::vector<std::int16_t> tags = {5, 0x0105, 0x0500, -251, 0x0505, -32768, 32767, -1, 0, 0x7F05};
+    std::vector<SectorFields> sectors;
+    for (const std::int16_t tag : tags) {
+        // The hitag is the lotag's bytes swapped, so neither search can meet the other's field.
+        const auto bits = static_cast<std::uint16_t>(tag);
+        const auto swapped = static_cast<std::uint16_t>((bits & 0xFFU) << 8U | bits >> 8U);
+        sectors.push_back({0, 1, tag, static_cast<std::int16_t>(swapped < 0x8000U ? swapped : swapped - 0x10000)});
+    }
+    const auto map = make_map(sectors, {{7, -7}});
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        const std::string line = "    SECTOR " + std::to_string(i) + " contains 1 walls and has co-ords: 7, -7\n";
+        const std::string answer = std::to_string(tags[i]) + "\n";
+        MemorySource source(answer);
+        CharStream in(source);
+        MemorySink out;
+        search_tags(*map, SearchMode::lotag_only, in, out);
+        EXPECT_EQ(out.text(), LOTAG + line) << tags[i];
+    }
 }
 
 TEST_F(Search, NoMatchWritesOnlyThePrompt) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's test command, with warnings as errors, on both compilers.
 set -euo pipefail
-need_packages cmake make g++ "clang-$CLANG_VERSION" googletest libgtest-dev
+need_packages cmake make g++ "clang-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" googletest libgtest-dev
 
 cmake -S . -B build -DTAGFIND_WERROR=ON
 cmake --build build -j "$JOBS"
