@@ -61,20 +61,29 @@ constexpr std::int32_t le32_at(const std::array<unsigned char, N>& bytes) {
     return static_cast<std::int32_t>(u - 0x80000000U) - 0x7FFFFFFF - 1;
 }
 
+// Where the interpreted fields lie in their records; every other byte is
+// held but never read.
+constexpr std::size_t FIRST_WALL_OFFSET = 0;
+constexpr std::size_t WALL_COUNT_OFFSET = 2;
+constexpr std::size_t LOTAG_OFFSET = 34;
+constexpr std::size_t HITAG_OFFSET = 36;
+constexpr std::size_t X_OFFSET = 0;
+constexpr std::size_t Y_OFFSET = 4;
+
 struct SectorRecord {
     std::array<unsigned char, SECTOR_RECORD_SIZE> bytes{};
 
-    std::int16_t first_wall() const { return le16_at<0>(bytes); }
-    std::int16_t wall_count() const { return le16_at<2>(bytes); }
-    std::int16_t lotag() const { return le16_at<34>(bytes); }
-    std::int16_t hitag() const { return le16_at<36>(bytes); }
+    std::int16_t first_wall() const { return le16_at<FIRST_WALL_OFFSET>(bytes); }
+    std::int16_t wall_count() const { return le16_at<WALL_COUNT_OFFSET>(bytes); }
+    std::int16_t lotag() const { return le16_at<LOTAG_OFFSET>(bytes); }
+    std::int16_t hitag() const { return le16_at<HITAG_OFFSET>(bytes); }
 };
 
 struct WallRecord {
     std::array<unsigned char, WALL_RECORD_SIZE> bytes{};
 
-    std::int32_t x() const { return le32_at<0>(bytes); }
-    std::int32_t y() const { return le32_at<4>(bytes); }
+    std::int32_t x() const { return le32_at<X_OFFSET>(bytes); }
+    std::int32_t y() const { return le32_at<Y_OFFSET>(bytes); }
 };
 
 static_assert(sizeof(SectorRecord) == SECTOR_RECORD_SIZE && sizeof(WallRecord) == WALL_RECORD_SIZE,

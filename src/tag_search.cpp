@@ -18,10 +18,7 @@ constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
 }
 
-// Where a sector record keeps its tags (as SectorRecord decodes them): two
-// bytes each, the low one first.
-constexpr std::size_t LOTAG_OFFSET = 34;
-constexpr std::size_t HITAG_OFFSET = 36;
+// The scan reads a tag's two bytes, the low one first, where the record keeps them.
 static_assert(LOTAG_OFFSET + 2 <= SECTOR_RECORD_SIZE && HITAG_OFFSET + 2 <= SECTOR_RECORD_SIZE,
               "a tag lies inside its record");
 

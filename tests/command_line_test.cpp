@@ -134,16 +134,6 @@ TEST_F(Run, InputThatHasEndedIsReadOnceForBothSearches) {
     EXPECT_EQ(source.reads(), 1);
 }
 
-// What a run has left of its input.
-std::string rest_of(CharStream& in) {
-    std::string rest;
-    for (int c = in.peek(); c != CharStream::end; c = in.peek()) {
-        rest += static_cast<char>(c);
-        in.advance();
-    }
-    return rest;
-}
-
 TEST_F(Run, OutputThatCannotBeDeliveredFailsTheRunAndChangesNothingElse) {
     test::write_file(dir.file("level.map"), map_writer::map_file({{0, 4, 5, 5}}, {{2048, -1024}}));
     test::write_file(dir.file("old.map"), map_writer::header(6) + map_writer::le16(0) + map_writer::le16(0));
@@ -167,7 +157,7 @@ TEST_F(Run, OutputThatCannotBeDeliveredFailsTheRunAndChangesNothingElse) {
         CharStream delivered_in(delivered_input);
         MemorySink delivered;
         EXPECT_EQ(run(args, delivered_in, delivered), c.status_delivered);
-        EXPECT_EQ(rest_of(delivered_in), c.rest);
+        EXPECT_EQ(test::rest_of(delivered_in), c.rest);
 
         // The descriptor fails for good at its second write, and then at its first.
         for (const std::size_t good_writes : {1U, 0U}) {
@@ -180,7 +170,7 @@ TEST_F(Run, OutputThatCannotBeDeliveredFailsTheRunAndChangesNothingElse) {
             CharStream in(source);
             EXPECT_EQ(run(args, in, out), 1);
             // The answers are read and the searches run as when the output is delivered.
-            EXPECT_EQ(rest_of(in), c.rest);
+            EXPECT_EQ(test::rest_of(in), c.rest);
             const std::string& text = delivered.text();
             EXPECT_EQ(text.compare(0, descriptor.written().size(), descriptor.written()), 0)
                 << "what was delivered is the output up to the failure";

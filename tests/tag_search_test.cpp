@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console_doubles.h"
 #include "map_writer.h"
 #include "test_files.h"
 #include "user_texts.h"
@@ -23,16 +24,6 @@ using map_writer::WallFields;
 const std::string LOTAG(test::LOTAG_PROMPT_TEXT);
 const std::string HITAG(test::HITAG_PROMPT_TEXT);
 // NOLINTEND(cert-err58-cpp)
-
-// Everything the stream still holds.
-std::string drain(CharStream& in) {
-    std::string rest;
-    for (int c = in.peek(); c != CharStream::end; c = in.peek()) {
-        rest += static_cast<char>(c);
-        in.advance();
-    }
-    return rest;
-}
 
 struct ValueCase {
     std::string input;
@@ -92,7 +83,7 @@ TEST(ReadValue, ReadsAsPercentDDoes) {
             std::int32_t value = UNTOUCHED;
             EXPECT_EQ(read_value(in, value), c.found);
             EXPECT_EQ(value, c.value);
-            EXPECT_EQ(drain(in), c.rest);
+            EXPECT_EQ(test::rest_of(in), c.rest);
         }
     }
 }
@@ -134,13 +125,13 @@ TEST(ReadValue, StopsAtTheFirstOtherCharacterWhereverItFalls) {
             std::int32_t value = UNTOUCHED;
             EXPECT_FALSE(read_value(in, value));
             EXPECT_EQ(value, UNTOUCHED);
-            EXPECT_EQ(drain(in), stop);
+            EXPECT_EQ(test::rest_of(in), stop);
 
             MemorySource accepted(accepted_input, chunk);
             CharStream in2(accepted);
             EXPECT_TRUE(read_value(in2, value));
             EXPECT_EQ(value, -42);
-            EXPECT_EQ(drain(in2), blanks);
+            EXPECT_EQ(test::rest_of(in2), blanks);
         }
     }
 }

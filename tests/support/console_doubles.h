@@ -14,6 +14,16 @@
 
 namespace tagfind::test {
 
+// Everything the stream still holds, taken from it.
+inline std::string rest_of(CharStream& in) {
+    std::string rest;
+    for (int c = in.peek(); c != CharStream::end; c = in.peek()) {
+        rest += static_cast<char>(c);
+        in.advance();
+    }
+    return rest;
+}
+
 // One call's answer: at most `most` bytes moved or, when `error` is set, none
 // and that errno value.
 struct Step {
