@@ -64,19 +64,14 @@ public:
     // Takes the character that peek() has just shown; only after peek() != end.
     void advance() { ++pos_; }
 
-    // Takes characters while `wanted` holds for them, a buffer at a time.
-    template <typename Predicate>
-    void skip_while(Predicate wanted) {
+    // Takes characters as long as `span` says they are wanted: given the
+    // characters read in and not yet taken, span(bytes, count) returns how
+    // many of them, from the first, are. A buffer at a time, so that a span
+    // function can test many characters at once.
+    template <typename Span>
+    void skip_span(Span span) {
         while (peek() != end) {
-            // Whole blocks first: a test of every byte of a block, with no
-            // exit in between, is one that compilers turn into vector code,
-            // so that a long run of such characters costs little per byte.
-            while (filled_ - pos_ >= skip_block && all_of_block(&buffer_[pos_], wanted)) {
-                pos_ += skip_block;
-            }
-            while (pos_ < filled_ && wanted(buffer_[pos_])) {
-                ++pos_;
-            }
+            pos_ += span(&buffer_[pos_], filled_ - pos_);
             if (pos_ < filled_) {
                 return;
             }
@@ -84,18 +79,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t skip_block = 64;
-
-    template <typename Predicate>
-    static bool all_of_block(const unsigned char* block, Predicate wanted) {
-        // A byte, not a bool: each of the compilers vectorises this form.
-        unsigned char all = 1;
-        for (std::size_t i = 0; i < skip_block; ++i) {
-            all &= static_cast<unsigned char>(wanted(block[i]));
-        }
-        return all != 0;
-    }
-
     bool refill();
 
     ByteSource& source_;

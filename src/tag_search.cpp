@@ -14,6 +14,52 @@ constexpr bool is_white_space(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// How many of the `count` bytes at `bytes`, from the first, are white space.
+// Whole blocks first: a test of every byte of a block, with no exit in
+// between, is one that compilers turn into vector code, so that a long run of
+// white space before an answer costs little per byte.
+inline std::size_t white_space_span_of(const unsigned char* bytes, std::size_t count) {
+    constexpr std::size_t block = 64;
+    std::size_t taken = 0;
+    for (; count - taken >= block; taken += block) {
+        // A byte, not a bool: each of the compilers vectorises this form.
+        unsigned char all = 1;
+        for (std::size_t i = 0; i < block; ++i) {
+            all &= static_cast<unsigned char>(is_white_space(bytes[taken + i]));
+        }
+        if (all == 0) {
+            break;
+        }
+    }
+    while (taken < count && is_white_space(bytes[taken])) {
+        ++taken;
+    }
+    return taken;
+}
+
+std::size_t white_space_span_portable(const unsigned char* bytes, std::size_t count) {
+    return white_space_span_of(bytes, count);
+}
+
+// The same loop in 32-byte vectors, where the processor has them: half the
+// steps of the 16-byte ones that every x86-64 has.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define TAGFIND_WIDE_VECTORS 1
+__attribute__((target("avx2"))) std::size_t white_space_span_wide(const unsigned char* bytes, std::size_t count) {
+    return white_space_span_of(bytes, count);
+}
+#endif
+
+std::size_t white_space_span(const unsigned char* bytes, std::size_t count) {
+#ifdef TAGFIND_WIDE_VECTORS
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    if (wide) {
+        return white_space_span_wide(bytes, count);
+    }
+#endif
+    return white_space_span_portable(bytes, count);
+}
+
 constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
 }
@@ -92,7 +138,7 @@ static_assert(LINE_START.size() + BEFORE_WALL_COUNT.size() + BEFORE_FIRST_WALL.s
 }  // namespace
 
 bool read_value(CharStream& in, std::int32_t& value) {
-    in.skip_while(is_white_space);
+    in.skip_span(white_space_span);
 
     const int sign = in.peek();
     const bool negative = sign == '-';

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -139,7 +141,10 @@ TEST(CharStream, InputThatHasEndedIsNotReadAgain) {
     test::EndedInput source;
     CharStream in(source);
     EXPECT_EQ(in.peek(), CharStream::end);
-    in.skip_while([](unsigned char c) { return c == ' '; });
+    in.skip_span([](const unsigned char* bytes, std::size_t count) {
+        return static_cast<std::size_t>(std::find_if(bytes, bytes + count, [](unsigned char c) { return c != ' '; }) -
+                                        bytes);
+    });
     EXPECT_EQ(in.peek(), CharStream::end);
     EXPECT_EQ(source.reads(), 1);
 }
