@@ -21,6 +21,14 @@
 
 namespace tagfind::test {
 
+namespace {
+
+bool ends_with(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
 #ifndef _WIN32
 
 struct Subprocess::Impl {
@@ -179,10 +187,7 @@ void Subprocess::close_output() {
 
 std::string Subprocess::read_until(std::string_view wanted, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    auto done = [&] {
-        return output_.size() >= wanted.size() &&
-               output_.compare(output_.size() - wanted.size(), wanted.size(), wanted) == 0;
-    };
+    auto done = [&] { return ends_with(output_, wanted); };
     while (!done() && !impl_->output_ended) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -379,10 +384,7 @@ void Subprocess::close_output() {
 
 std::string Subprocess::read_until(std::string_view wanted, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    auto done = [&] {
-        return output_.size() >= wanted.size() &&
-               output_.compare(output_.size() - wanted.size(), wanted.size(), wanted) == 0;
-    };
+    auto done = [&] { return ends_with(output_, wanted); };
     // An anonymous pipe cannot be waited on with a time limit, so it is
     // polled: a read is started only once there is something to read.
     while (!done() && !impl_->output_ended && impl_->output != nullptr) {
