@@ -25,6 +25,14 @@ bool would_wait(int error) {
 #endif
 }
 
+// What read(2) or write(2) returned, as a Transfer: a count, or the failure's errno.
+Transfer transferred(long long result) {
+    if (result < 0) {
+        return {0, errno};
+    }
+    return {static_cast<std::size_t>(result), 0};
+}
+
 }  // namespace
 
 // Standard input and output go through their descriptors rather than stdio:
@@ -38,10 +46,7 @@ Transfer SystemDescriptor::read(unsigned char* buffer, std::size_t capacity) {
 #else
     const ssize_t got = ::read(fd_, buffer, capacity);
 #endif
-    if (got < 0) {
-        return {0, errno};
-    }
-    return {static_cast<std::size_t>(got), 0};
+    return transferred(got);
 }
 
 Transfer SystemDescriptor::write(const char* bytes, std::size_t size) {
@@ -50,10 +55,7 @@ Transfer SystemDescriptor::write(const char* bytes, std::size_t size) {
 #else
     const ssize_t written = ::write(fd_, bytes, size);
 #endif
-    if (written < 0) {
-        return {0, errno};
-    }
-    return {static_cast<std::size_t>(written), 0};
+    return transferred(written);
 }
 
 bool SystemDescriptor::wait(Readiness readiness) {
