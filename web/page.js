@@ -481,14 +481,17 @@
         }
     });
 
-    ui.report.addEventListener('mouseover', safely((event) => {
-        pointed = sectorOf(event.target);
-        showPicked();
-    }));
-    ui.report.addEventListener('mouseleave', safely(() => {
-        pointed = null;
-        showPicked();
-    }));
+    // Pointing at a report line or at a mark picks out its sector alike.
+    for (const area of [ui.report, ui.plan]) {
+        area.addEventListener('mouseover', safely((event) => {
+            pointed = sectorOf(event.target);
+            showPicked();
+        }));
+        area.addEventListener('mouseleave', safely(() => {
+            pointed = null;
+            showPicked();
+        }));
+    }
     ui.report.addEventListener('focusin', safely((event) => {
         const sector = sectorOf(event.target);
         if (sector !== null) {
@@ -503,14 +506,6 @@
             event.target.focus();
         }
     });
-    ui.plan.addEventListener('mouseover', safely((event) => {
-        pointed = sectorOf(event.target);
-        showPicked();
-    }));
-    ui.plan.addEventListener('mouseleave', safely(() => {
-        pointed = null;
-        showPicked();
-    }));
     ui.plan.addEventListener('click', (event) => {
         // A mark leads to its sector's first report line.
         const sector = sectorOf(event.target);
