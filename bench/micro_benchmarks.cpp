@@ -17,7 +17,7 @@ namespace {
 // read_map over the bytes themselves, so no file system is timed.
 bool load_from_memory(const std::string& bytes, MapData& map) {
     MemoryMapStream file(bytes);
-    return read_map(file, map) == LoadStatus::loaded;
+    return read_map(file, map).status == LoadStatus::loaded;
 }
 
 void read_full_map(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "process.h"
 #include "fuzz_target.h"
 #include "map_writer.h"
 #include "run_input.h"
@@ -281,9 +283,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     workspace.write_map(input.map);
     // The map name given to the tool; the option words pass as they are.
     const std::string typed = input.words.empty() ? std::string() : workspace.typed_name(input.words[0]);
-    std::vector<std::string_view> args = input.words;
-    if (!args.empty()) {
-        args[0] = typed;
+    CommandLine line;
+    line.count = input.words.size();
+    for (std::size_t i = 0; i < line.count && i < line.words.size(); ++i) {
+        line.words[i] = i == 0 ? std::string_view(typed) : input.words[i];
     }
 
     const std::optional<Searches> searches = searches_for(input.words);
@@ -305,7 +308,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemorySink out;
     WatchedInput in_bytes(input.input, input.chunk, out, owed);
     CharStream in(in_bytes);
-    const int status = run(args, in, out);
+    const auto map_data = std::make_unique<MapData>();
+    MapFiles files;
+    const int status = run(line, files, *map_data, in, out).status;
     const std::string& text = out.text();
     check(out.flushed().size() == text.size(), "everything written is out when the run ends", text);
 

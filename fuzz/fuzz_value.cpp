@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool found = read_value(in, value);
         check(found == expected.found, "a read succeeds exactly when it meets a digit");
         check(value == (found ? expected.value : before), "the value is the saturated number, or left alone");
-        const int next = expected.end < text.size() ? static_cast<unsigned char>(text[expected.end]) : CharStream::end;
+        const int next = expected.end < text.size() ? static_cast<unsigned char>(text[expected.end]) : CharStream::END;
         check(in.peek() == next, "the first character after the number stays in the stream");
         if (expected.end == text.size()) {
             return 0;

@@ -1,10 +1,6 @@
 #include "command_line.h"
 
 #include <algorithm>
-#include <memory>
-#include <string>
-
-#include "tag_search.h"
 
 namespace tagfind {
 
@@ -22,23 +18,23 @@ bool matches_option(std::string_view word, std::string_view option) {
     });
 }
 
-std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args) {
-    if (args.size() != 2 && args.size() != 3) {
+std::optional<SearchMode> choose_mode(const CommandLine& line) {
+    if (line.count != 2 && line.count != 3) {
         return std::nullopt;
     }
-    const bool second_word = args.size() == 3;
-    if (matches_option(args[1], LOTAG_OPTION)) {
+    const bool second_word = line.count == 3;
+    if (matches_option(line.words[1], LOTAG_OPTION)) {
         // The lotag search comes first either way, so a second word after
         // "-lotag" asks for both whatever it says.
         return second_word ? SearchMode::both : SearchMode::lotag_only;
     }
-    if (!matches_option(args[1], HITAG_OPTION)) {
+    if (!matches_option(line.words[1], HITAG_OPTION)) {
         return std::nullopt;
     }
     if (!second_word) {
         return SearchMode::hitag_only;
     }
-    if (matches_option(args[2], LOTAG_OPTION)) {
+    if (matches_option(line.words[2], LOTAG_OPTION)) {
         return SearchMode::both;
     }
     return std::nullopt;
@@ -47,68 +43,33 @@ std::optional<SearchMode> choose_mode(const std::vector<std::string_view>& args)
 namespace {
 
 // The run's steps; each way out leaves its text, if any, unflushed in `out`.
-int run_steps(const std::vector<std::string_view>& args, MapSource& maps, MapData& map, CharStream& in, TextSink& out) {
-    const std::optional<SearchMode> mode = choose_mode(args);
-    if (!mode) {
+void run_steps(const CommandLine& line, MapSource& maps, MapData& map, CharStream& in, TextSink& out,
+               RunOutcome& outcome) {
+    outcome.mode = choose_mode(line);
+    if (!outcome.mode) {
         out.write(USAGE);
-        return 1;
+        return;
     }
-    if (!load_map(args[0], maps, map, out)) {
-        return 1;
+    outcome.load = load_map(line.words[0], maps, map, out);
+    if (outcome.load.status != LoadStatus::loaded) {
+        return;
     }
-    search_tags(map, *mode, in, out);
-    return 0;
+    outcome.searches = search_tags(map, *outcome.mode, in, out);
+    outcome.status = 0;
 }
 
 }  // namespace
 
-int run(const std::vector<std::string_view>& args, MapSource& maps, MapData& map, CharStream& in, TextSink& out) {
-    const int status = run_steps(args, maps, map, in, out);
+RunOutcome run(const CommandLine& line, MapSource& maps, MapData& map, CharStream& in, TextSink& out) {
+    RunOutcome outcome;
+    run_steps(line, maps, map, in, out, outcome);
     // The one flush for every way the run ends: a last text without a line
     // end, such as the usage line or a load message, is out too. Output that
     // could not be delivered in full fails the run, however far it got.
-    const bool delivered = out.flush();
-    return delivered ? status : 1;
-}
-
-int run(const std::vector<std::string_view>& args, CharStream& in, TextSink& out) {
-    // About 300 KB: too large for every platform's stack.
-    const auto map = std::make_unique<MapData>();
-    MapFiles files;
-    return run(args, files, *map, in, out);
-}
-
-namespace {
-
-// The run of the process itself: its own arguments and standard streams.
-int run_process(const std::vector<std::string_view>& args) {
-    // The process's one map. In static storage it starts as zeros at no cost,
-    // where a fresh one on the heap is cleared byte by byte first.
-    static MapData map;
-    MapFiles files;
-    return run(args, files, map, standard_input(), standard_output());
-}
-
-}  // namespace
-
-int real_main(int argc, const char* const* argv) {
-    std::vector<std::string_view> args;
-    for (int i = 1; i < argc; ++i) {
-        args.emplace_back(argv[i]);
+    if (!out.flush()) {
+        outcome.status = 1;
     }
-    return run_process(args);
+    return outcome;
 }
-
-#ifdef _WIN32
-int real_main(int argc, const wchar_t* const* argv) {
-    std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::wstring_view word(argv[i]);
-        words.push_back(utf8_from_utf16(std::u16string(word.begin(), word.end())));
-    }
-    const std::vector<std::string_view> args(words.begin(), words.end());
-    return run_process(args);
-}
-#endif
 
 }  // namespace tagfind

@@ -2,15 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <poll.h>
-#include <unistd.h>
-#endif
 
 namespace tagfind {
 
@@ -18,64 +10,11 @@ namespace {
 
 // A non-blocking descriptor that has nothing to give, or no room to take, now.
 bool would_wait(int error) {
-#if defined(EWOULDBLOCK) && EWOULDBLOCK != EAGAIN
+    // The two are one value on most systems, two on some.
     return error == EAGAIN || error == EWOULDBLOCK;
-#else
-    return error == EAGAIN;
-#endif
-}
-
-// What read(2) or write(2) returned, as a Transfer: a count, or the failure's errno.
-Transfer transferred(long long result) {
-    if (result < 0) {
-        return {0, errno};
-    }
-    return {static_cast<std::size_t>(result), 0};
 }
 
 }  // namespace
-
-// Standard input and output go through their descriptors rather than stdio:
-// one read returns as soon as any bytes are there, where a buffered stdio read
-// of a block would wait for the whole block, and a sink's own buffer is all
-// the copying output needs. On Windows the descriptors are in text mode, so
-// _write turns line ends into the console's, as stdout would.
-Transfer SystemDescriptor::read(unsigned char* buffer, std::size_t capacity) {
-#ifdef _WIN32
-    const int got = _read(fd_, buffer, static_cast<unsigned>(std::min<std::size_t>(capacity, INT_MAX)));
-#else
-    const ssize_t got = ::read(fd_, buffer, capacity);
-#endif
-    return transferred(got);
-}
-
-Transfer SystemDescriptor::write(const char* bytes, std::size_t size) {
-#ifdef _WIN32
-    const int written = _write(fd_, bytes, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-#else
-    const ssize_t written = ::write(fd_, bytes, size);
-#endif
-    return transferred(written);
-}
-
-bool SystemDescriptor::wait(Readiness readiness) {
-#ifdef _WIN32
-    static_cast<void>(readiness);
-    return false;
-#else
-    pollfd ready{fd_, static_cast<short>(readiness == Readiness::readable ? POLLIN : POLLOUT), 0};
-    for (;;) {
-        const int count = ::poll(&ready, 1, -1);
-        // Ready, hung up or failed: the next read or write tells which.
-        if (count > 0) {
-            return true;
-        }
-        if (count < 0 && errno != EINTR) {
-            return false;
-        }
-    }
-#endif
-}
 
 std::size_t DescriptorSource::read_some(unsigned char* buffer, std::size_t capacity) {
     for (;;) {
@@ -97,7 +36,7 @@ void DescriptorSink::write(std::string_view text) {
         return;
     }
     if (text.size() > buffer_.size() - used_) {
-        hand_over();
+        deliver_held();
     }
     if (text.size() >= buffer_.size()) {
         deliver(text);
@@ -108,11 +47,11 @@ void DescriptorSink::write(std::string_view text) {
 }
 
 bool DescriptorSink::flush() {
-    hand_over();
+    deliver_held();
     return !failed_;
 }
 
-void DescriptorSink::hand_over() {
+void DescriptorSink::deliver_held() {
     deliver(std::string_view(buffer_.data(), used_));
     used_ = 0;
 }
@@ -156,23 +95,9 @@ bool CharStream::refill() {
         return false;
     }
     pos_ = 0;
-    filled_ = source_.read_some(buffer_.data(), buffer_size);
+    filled_ = source_.read_some(buffer_.data(), BUFFER_SIZE);
     ended_ = filled_ == 0;
     return !ended_;
-}
-
-CharStream& standard_input() {
-    static SystemDescriptor descriptor(0);
-    static DescriptorSource source(descriptor);
-    static CharStream::Buffer buffer;
-    static CharStream stream(source, buffer);
-    return stream;
-}
-
-TextSink& standard_output() {
-    static SystemDescriptor descriptor(1);
-    static DescriptorSink sink(descriptor);
-    return sink;
 }
 
 }  // namespace tagfind

@@ -44,9 +44,9 @@ private:
 // stream for the next read. Memory use is the fixed buffer, whatever the input.
 class CharStream {
 public:
-    static constexpr int end = -1;
-    static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
-    using Buffer = std::array<unsigned char, buffer_size>;
+    static constexpr int END = -1;
+    static constexpr std::size_t BUFFER_SIZE = std::size_t{64} * 1024;
+    using Buffer = std::array<unsigned char, BUFFER_SIZE>;
 
     // Reads into a buffer of its own, on the heap.
     explicit CharStream(ByteSource& source);
@@ -57,11 +57,11 @@ public:
 
     int peek() {
         if (pos_ == filled_ && !refill()) {
-            return end;
+            return END;
         }
         return buffer_[pos_];
     }
-    // Takes the character that peek() has just shown; only after peek() != end.
+    // Takes the character that peek() has just shown; only after peek() != END.
     void advance() { ++pos_; }
 
     // Takes characters as long as `span` says they are wanted: given the
@@ -70,7 +70,7 @@ public:
     // function can test many characters at once.
     template <typename Span>
     void skip_span(Span span) {
-        while (peek() != end) {
+        while (peek() != END) {
             pos_ += span(&buffer_[pos_], filled_ - pos_);
             if (pos_ < filled_) {
                 return;
@@ -151,20 +151,6 @@ public:
     virtual bool wait(Readiness readiness) = 0;
 };
 
-// One of the process's descriptors, by number; it stays open.
-class SystemDescriptor final : public Descriptor {
-public:
-    explicit SystemDescriptor(int fd) : fd_(fd) {}
-    Transfer read(unsigned char* buffer, std::size_t capacity) override;
-    Transfer write(const char* bytes, std::size_t size) override;
-    // Waits in poll(2); Windows has nothing to wait with, so there a call that
-    // would wait is a failure.
-    bool wait(Readiness readiness) override;
-
-private:
-    int fd_;
-};
-
 // Reads a descriptor as a ByteSource. A read that would wait waits for the
 // descriptor instead, and one that a signal interrupts is made again; only a
 // read of no bytes or a real error (a hung-up terminal, a closed descriptor)
@@ -192,7 +178,7 @@ public:
     bool flush() override;
 
 private:
-    void hand_over();
+    void deliver_held();
     void deliver(std::string_view text);
 
     Descriptor& descriptor_;
@@ -200,10 +186,6 @@ private:
     std::size_t used_ = 0;
     bool failed_ = false;
 };
-
-// The process's standard streams, made on first use, in static storage.
-CharStream& standard_input();
-TextSink& standard_output();
 
 }  // namespace tagfind
 

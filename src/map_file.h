@@ -21,8 +21,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "console.h"
@@ -38,6 +36,10 @@ constexpr std::size_t SKIPPED_HEADER_SIZE = 16;
 constexpr std::size_t COUNT_SIZE = 2;
 constexpr std::size_t SECTOR_RECORD_SIZE = 40;
 constexpr std::size_t WALL_RECORD_SIZE = 32;
+
+// The most bytes a load reads: the header, both counts and full tables.
+constexpr std::size_t MAP_READ_LIMIT = VERSION_SIZE + SKIPPED_HEADER_SIZE + 2 * COUNT_SIZE +
+                                       SECTOR_CAPACITY * SECTOR_RECORD_SIZE + WALL_CAPACITY * WALL_RECORD_SIZE;
 
 // Little-endian two's complement fields at a fixed offset of a fixed-size
 // record; the offset is checked against the record's size when compiling.
@@ -97,9 +99,35 @@ struct MapData {
     std::array<WallRecord, WALL_CAPACITY> walls{};
     std::int16_t num_sectors = 0;
     std::int16_t num_walls = 0;
+
+    // The sectors that a search visits: 0 up to num_sectors - 1, none when it is zero or less.
+    int listed_sectors() const { return std::clamp<int>(num_sectors, 0, SECTOR_CAPACITY); }
 };
 
-enum class LoadStatus { loaded, cannot_open, bad_file };
+// How a load ended. Every way but `loaded` and `cannot_open` is a bad file,
+// which "Bad File: %s" reports alike; the page says which.
+enum class LoadStatus : std::uint8_t {
+    loaded,
+    cannot_open,
+    too_short,      // the file ends inside the version or a count
+    bad_version,    // the version is not MAP_VERSION
+    over_capacity,  // a count is above its table's capacity
+};
+
+// The header fields that a bad file can fail in.
+enum class MapField : std::uint8_t { none, version, sector_count, wall_count };
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::loaded;
+    // Where a bad file went wrong, and what it holds there: the version, or
+    // the count above capacity; zero for a field the file ends inside.
+    MapField field = MapField::none;
+    std::int32_t found = 0;
+};
+
+constexpr bool is_bad_file(LoadStatus status) {
+    return status != LoadStatus::loaded && status != LoadStatus::cannot_open;
+}
 
 // A map file's bytes as one forward stream. read() delivers `size` bytes but
 // at the stream's end, where it delivers what there is; skip() moves forward
@@ -125,59 +153,41 @@ private:
     std::string_view rest_;
 };
 
-// Where a run finds the map that its command line names.
+// Reads a map from a stream at its first byte into `map`, which must be all
+// zeros, as a new one is. Reads nothing after the wall records. A file that
+// ends inside its records loads what it holds; one that ends inside the
+// version or a count, has another version, or has a count above its table's
+// capacity is a bad file.
+LoadResult read_map(MapStream& file, MapData& map);
+
+// The name that is opened and that "Bad File: %s" shows: the typed name and
+// the suffix after it, kept apart so that resolving a name of any length
+// needs no memory of its own.
+struct MapName {
+    std::string_view typed;
+    std::string_view suffix;
+};
+
+// ".map" is added only when the typed name holds no '.' anywhere, directory part included.
+MapName resolve_map_name(std::string_view typed_name);
+
+// Where a run finds the map that its command line names: files for the
+// console tool, the picked file for the browser page.
 class MapSource {
 public:
     MapSource() = default;
     MapSource(const MapSource&) = delete;
     MapSource& operator=(const MapSource&) = delete;
     virtual ~MapSource() = default;
-    // The name that is opened and that "Bad File: %s" shows.
-    virtual std::string resolve(std::string_view typed_name) const = 0;
+    virtual MapName resolve(std::string_view typed_name) const = 0;
     // Reads the map of that name into `map`, which must be all zeros.
-    virtual LoadStatus load(const std::string& resolved_name, MapData& map) = 0;
+    virtual LoadResult load(const MapName& name, MapData& map) = 0;
 };
-
-// The console tool's maps: files, named as resolve_map_name says, opened for
-// reading only.
-class MapFiles final : public MapSource {
-public:
-    std::string resolve(std::string_view typed_name) const override;
-    LoadStatus load(const std::string& resolved_name, MapData& map) override;
-};
-
-// The name that is opened and shown: ".map" is added only when the typed name
-// holds no '.' anywhere, directory part included.
-std::string resolve_map_name(std::string_view typed_name);
-
-// Windows holds file names, and the command line, in UTF-16; the tool works on
-// them in UTF-8, where '.' and every other ASCII byte stand for themselves, so
-// that matching options and resolving names work on bytes everywhere. A lone
-// surrogate, which a Windows name may hold, takes the three bytes that UTF-8
-// gives any other value of its size, so that every name converts back
-// unchanged and opens.
-std::string utf8_from_utf16(std::u16string_view name);
-// The reverse; nothing when `name` is not such UTF-8.
-std::optional<std::u16string> utf16_from_utf8(std::string_view name);
-
-// Reads a map from a stream at its first byte into `map`, which must be all
-// zeros, as a new one is. Reads nothing after the wall records. A file that
-// ends inside its records loads what it holds; one that ends inside the
-// version or a count, has another version, or has a count above its table's
-// capacity is a bad file.
-LoadStatus read_map(MapStream& file, MapData& map);
-
-// Opens the resolved name for reading in binary mode and reads the map from it.
-// A directory cannot be opened as a map. On Windows the name is UTF-8.
-LoadStatus open_and_read_map(const std::string& resolved_name, MapData& map);
-
-// The text a failed load writes: it has no line end.
-std::string load_failure_message(LoadStatus status, std::string_view resolved_name);
 
 // Loads the map named on the command line from `maps` into `map`. On failure
-// writes the failure message to `out` and returns false, and the run is to
-// end with exit status 1; writes nothing on success.
-bool load_map(std::string_view typed_name, MapSource& maps, MapData& map, TextSink& out);
+// writes the failure message, which has no line end, to `out`, and the run is
+// to end with exit status 1; writes nothing on success.
+LoadResult load_map(std::string_view typed_name, MapSource& maps, MapData& map, TextSink& out);
 
 }  // namespace tagfind
 

@@ -64,49 +64,27 @@ constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
 }
 
-// The scan reads a tag's two bytes, the low one first, where the record keeps them.
-static_assert(LOTAG_OFFSET + 2 <= SECTOR_RECORD_SIZE && HITAG_OFFSET + 2 <= SECTOR_RECORD_SIZE,
-              "a tag lies inside its record");
-
-struct Search {
-    std::string_view prompt;
-    std::size_t tag_offset;
-};
-
-constexpr Search LOTAG_SEARCH{LOTAG_PROMPT, LOTAG_OFFSET};
-constexpr Search HITAG_SEARCH{HITAG_PROMPT, HITAG_OFFSET};
-
-void run_search(const Search& search, const MapData& map, std::optional<std::int32_t>& value, CharStream& in,
-                TextSink& out) {
-    out.write(search.prompt);
+void run_search(TagField field, const MapData& map, std::optional<std::int32_t>& value, CharStream& in,
+                TextSink& out, std::optional<SearchOutcome>& outcome) {
+    out.write(prompt_of(field));
     // The whole prompt is on the console before the read waits for the answer.
     out.flush();
+    SearchOutcome done;
     std::int32_t answer = value.value_or(0);
-    if (read_value(in, answer)) {
+    done.read_number = read_value(in, answer);
+    if (done.read_number) {
         value = answer;
     }
-    if (!value) {
-        return;
+    done.value = value;
+    if (value) {
+        Report report(out);
+        for_each_match(map, field, *value, [&](int sector) {
+            report.add_line(report_line(map, sector));
+            ++done.lines;
+        });
+        report.write_out();
     }
-    Report report(out);
-    // A tag has 16 bits: an answer beyond their range matches no sector.
-    if (*value >= INT16_MIN && *value <= INT16_MAX) {
-        // The scan compares the tag's two bytes as the record holds them, at
-        // the search's offset, with the answer's: no decode and no call per
-        // sector, so that the loop stays in registers.
-        const auto bits = static_cast<unsigned>(*value);
-        const auto low = static_cast<unsigned char>(bits & 0xFFU);
-        const auto high = static_cast<unsigned char>(bits >> 8U & 0xFFU);
-        const std::size_t at = search.tag_offset;
-        const SectorRecord* const first = map.sectors.data();
-        const SectorRecord* const end = first + std::clamp<int>(map.num_sectors, 0, SECTOR_CAPACITY);
-        for (const SectorRecord* sector = first; sector != end; ++sector) {
-            if (sector->bytes[at] == low && sector->bytes[at + 1] == high) {
-                report.add_line(static_cast<int>(sector - first), *sector, map.walls);
-            }
-        }
-    }
-    report.hand_over();
+    outcome = done;
 }
 
 // The pieces of the two forms of a report line, each form with its numbers.
@@ -128,11 +106,11 @@ char* put(char* at, std::int32_t number) {
 
 static_assert(LINE_START.size() + BEFORE_WALL_COUNT.size() + BEFORE_CO_ORDS.size() + BETWEEN_CO_ORDS.size() + 1 +
                       4 * DECIMAL_WIDTH <=
-                  Report::longest_line,
+                  LONGEST_REPORT_LINE,
               "a line with co-ords fits");
 static_assert(LINE_START.size() + BEFORE_WALL_COUNT.size() + BEFORE_FIRST_WALL.size() + AFTER_FIRST_WALL.size() +
                       3 * DECIMAL_WIDTH <=
-                  Report::longest_line,
+                  LONGEST_REPORT_LINE,
               "a line without co-ords fits");
 
 }  // namespace
@@ -168,48 +146,50 @@ bool read_value(CharStream& in, std::int32_t& value) {
     return true;
 }
 
-std::array<char, Report::capacity> Report::chars_;
+char* format_report_line(char* at, const ReportLine& line) {
+    at = put(at, LINE_START);
+    at = put(at, line.sector);
+    at = put(at, BEFORE_WALL_COUNT);
+    at = put(at, line.wall_count);
+    if (!line.has_co_ords) {
+        at = put(at, BEFORE_FIRST_WALL);
+        at = put(at, line.first_wall);
+        return put(at, AFTER_FIRST_WALL);
+    }
+    at = put(at, BEFORE_CO_ORDS);
+    at = put(at, line.x);
+    at = put(at, BETWEEN_CO_ORDS);
+    at = put(at, line.y);
+    return put(at, "\n");
+}
 
-void Report::add_line(int index, const SectorRecord& sector, const std::array<WallRecord, WALL_CAPACITY>& walls) {
-    if (capacity - length_ < longest_line) {
-        hand_over();
+std::array<char, Report::CAPACITY> Report::chars_;
+
+void Report::add_line(const ReportLine& line) {
+    if (CAPACITY - length_ < LONGEST_REPORT_LINE) {
+        write_out();
     }
     // Cannot run past the buffer: there is room for the longest line, and the
     // static_asserts above bound every line by it.
-    char* at = chars_.data() + length_;
-    const int first_wall = sector.first_wall();
-    at = put(at, LINE_START);
-    at = put(at, index);
-    at = put(at, BEFORE_WALL_COUNT);
-    at = put(at, sector.wall_count());
-    if (first_wall < 0 || first_wall >= WALL_CAPACITY) {
-        at = put(at, BEFORE_FIRST_WALL);
-        at = put(at, first_wall);
-        at = put(at, AFTER_FIRST_WALL);
-    } else {
-        const WallRecord& wall = walls[static_cast<std::size_t>(first_wall)];
-        at = put(at, BEFORE_CO_ORDS);
-        at = put(at, wall.x());
-        at = put(at, BETWEEN_CO_ORDS);
-        at = put(at, wall.y());
-        at = put(at, "\n");
-    }
-    length_ = static_cast<std::size_t>(at - chars_.data());
+    char* const end = format_report_line(chars_.data() + length_, line);
+    length_ = static_cast<std::size_t>(end - chars_.data());
 }
 
-void Report::hand_over() {
+void Report::write_out() {
     out_.write(std::string_view(chars_.data(), length_));
     length_ = 0;
 }
 
-void search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out) {
+SearchOutcomes search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out) {
+    SearchOutcomes outcomes;
     std::optional<std::int32_t> value;
     if (mode == SearchMode::lotag_only || mode == SearchMode::both) {
-        run_search(LOTAG_SEARCH, map, value, in, out);
+        run_search(TagField::lotag, map, value, in, out, outcomes.lotag);
     }
     if (mode == SearchMode::hitag_only || mode == SearchMode::both) {
-        run_search(HITAG_SEARCH, map, value, in, out);
+        run_search(TagField::hitag, map, value, in, out, outcomes.hitag);
     }
+    return outcomes;
 }
 
 }  // namespace tagfind

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "console.h"
@@ -16,8 +16,15 @@ namespace tagfind {
 // Which searches a run performs, as the command line settles it.
 enum class SearchMode : std::uint8_t { lotag_only = 0, hitag_only = 1, both = 2 };
 
+// The two tags a sector carries, each searched by one search.
+enum class TagField : std::uint8_t { lotag, hitag };
+
 constexpr std::string_view LOTAG_PROMPT = "\nEnter sector lotag to search for: ";
 constexpr std::string_view HITAG_PROMPT = "\nEnter sector hitag to search for: ";
+
+constexpr std::string_view prompt_of(TagField field) {
+    return field == TagField::lotag ? LOTAG_PROMPT : HITAG_PROMPT;
+}
 
 // Reads one decimal number as "%d" does: white space skipped, one sign taken
 // even when no digit follows it, then every digit there is; the first
@@ -94,41 +101,110 @@ inline char* put_decimal(char* at, std::int32_t number) {
     return end;
 }
 
-// The report of one search: a line per matching sector, formatted in place
-// in a fixed buffer that goes to the sink whenever the next line might not
-// fit, so that a long report leaves in a few large writes with no allocation.
+// What a report line says of a matching sector: its index, its wall count,
+// and the co-ordinates of the wall at its first_wall, where that names an
+// entry of the wall table.
+struct ReportLine {
+    int sector = 0;
+    std::int16_t wall_count = 0;
+    std::int16_t first_wall = 0;
+    bool has_co_ords = false;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+inline ReportLine report_line(const MapData& map, int sector) {
+    const SectorRecord& record = map.sectors[static_cast<std::size_t>(sector)];
+    ReportLine line;
+    line.sector = sector;
+    line.wall_count = record.wall_count();
+    line.first_wall = record.first_wall();
+    line.has_co_ords = line.first_wall >= 0 && line.first_wall < WALL_CAPACITY;
+    if (line.has_co_ords) {
+        const WallRecord& wall = map.walls[static_cast<std::size_t>(line.first_wall)];
+        line.x = wall.x();
+        line.y = wall.y();
+    }
+    return line;
+}
+
+// Calls visit(index) for every sector whose `field` equals `value`, in
+// ascending index order: the sectors that a search lists. A value beyond the
+// 16 bits of a tag matches none.
+template <typename Visit>
+void for_each_match(const MapData& map, TagField field, std::int32_t value, Visit&& visit) {
+    if (value < INT16_MIN || value > INT16_MAX) {
+        return;
+    }
+    // The tag's two bytes are compared as the record holds them, the low one
+    // first, with the value's: no decode and no call per sector, so that the
+    // loop stays in registers.
+    const auto bits = static_cast<unsigned>(value);
+    const auto low = static_cast<unsigned char>(bits & 0xFFU);
+    const auto high = static_cast<unsigned char>(bits >> 8U & 0xFFU);
+    const std::size_t at = field == TagField::lotag ? LOTAG_OFFSET : HITAG_OFFSET;
+    const int count = map.listed_sectors();
+    for (int i = 0; i < count; ++i) {
+        const SectorRecord& sector = map.sectors[static_cast<std::size_t>(i)];
+        if (sector.bytes[at] == low && sector.bytes[at + 1] == high) {
+            visit(i);
+        }
+    }
+}
+
+// The longest report line, with numbers of the greatest width; a
+// static_assert beside the formatting checks that every form fits.
+constexpr std::size_t LONGEST_REPORT_LINE = 128;
+
+// Writes `line` as the report prints it, line end included, at `at` (room for
+// LONGEST_REPORT_LINE characters), and returns the end of what it wrote.
+char* format_report_line(char* at, const ReportLine& line);
+
+// The report of one search: its lines formatted in place in a fixed buffer
+// that goes to the sink whenever the next line might not fit, so that a long
+// report leaves in a few large writes with no allocation.
 class Report {
 public:
     explicit Report(TextSink& out) : out_(out) {}
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
-    // The line of `sector`, found at `index`, with the co-ordinates of the
-    // wall at its first_wall in `walls`.
-    void add_line(int index, const SectorRecord& sector, const std::array<WallRecord, WALL_CAPACITY>& walls);
-
+    void add_line(const ReportLine& line);
     // Writes the lines still held to the sink.
-    void hand_over();
+    void write_out();
 
-    // Room enough for either form of line with numbers of the greatest width;
-    // static_asserts beside the formatting check it.
-    static constexpr std::size_t longest_line = 128;
-    static constexpr std::size_t capacity = std::size_t{16} * 1024;
+    static constexpr std::size_t CAPACITY = std::size_t{16} * 1024;
 
 private:
     TextSink& out_;
     // In static storage, shared by the reports, which come one at a time: a
     // run needs neither stack nor heap for it. Only what add_line has written
     // is ever read, so a report finds nothing of an earlier one.
-    static std::array<char, capacity> chars_;
+    static std::array<char, CAPACITY> chars_;
     std::size_t length_ = 0;
+};
+
+// What one search did, for a front end that says more than the console does.
+struct SearchOutcome {
+    // Whether this search's own read yielded a number.
+    bool read_number = false;
+    // The value compared: this search's number, or the last one read before
+    // it; none while no read of the run has yielded one, and nothing is searched.
+    std::optional<std::int32_t> value;
+    int lines = 0;
+};
+
+// The searches of a run, each where its search ran.
+struct SearchOutcomes {
+    std::optional<SearchOutcome> lotag;
+    std::optional<SearchOutcome> hitag;
 };
 
 // Runs the searches that `mode` asks for, the lotag search first: prompt,
 // flush, read, then one report line per matching sector in ascending order.
 // Until a read has yielded a number no sector is listed. The last report may
 // still be held in `out`: the run flushes it at its end.
-void search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out);
+SearchOutcomes search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out);
 
 }  // namespace tagfind
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console_doubles.h"
+#include "in_process.h"
 #include "map_writer.h"
 #include "tag_search.h"
 #include "test_files.h"
@@ -31,7 +33,7 @@ TEST(MatchesOption, FoldsOnlyTheCapitalsAToZ) {
 }
 
 TEST(ChooseMode, FollowsTheDecisionTable) {
-    using Args = std::vector<std::string_view>;
+    using Args = std::vector<std::string>;
     const std::pair<Args, std::optional<SearchMode>> cases[] = {
         {{}, std::nullopt},
         {{"level"}, std::nullopt},
@@ -54,11 +56,18 @@ TEST(ChooseMode, FollowsTheDecisionTable) {
     };
     for (const auto& [args, mode] : cases) {
         std::string shown;
-        for (std::string_view a : args) {
-            shown += " " + std::string(a);
+        for (const std::string& a : args) {
+            shown += " " + a;
         }
-        EXPECT_EQ(choose_mode(args), mode) << "args:" << shown;
+        EXPECT_EQ(choose_mode(test::command_line(args)), mode) << "args:" << shown;
     }
+}
+
+// A run on map files, in a fresh map; returns its exit status.
+int run_files(const std::vector<std::string>& args, CharStream& in, TextSink& out) {
+    const auto map = std::make_unique<MapData>();
+    MapFiles files;
+    return run(test::command_line(args), files, *map, in, out).status;
 }
 
 class Run : public ::testing::Test {
@@ -72,11 +81,10 @@ protected:
     };
 
     Outcome run_with(const std::vector<std::string>& args, const std::string& input) {
-        const std::vector<std::string_view> views(args.begin(), args.end());
         MemorySource source(input);
         CharStream in(source);
         MemorySink out;
-        const int status = run(views, in, out);
+        const int status = run_files(args, in, out);
         EXPECT_EQ(out.flushed(), out.text()) << "everything is out when the run ends";
         return {status, out.text()};
     }
@@ -128,7 +136,7 @@ TEST_F(Run, InputThatHasEndedIsReadOnceForBothSearches) {
     test::EndedInput source;
     CharStream in(source);
     MemorySink out;
-    EXPECT_EQ(run({dir.file("level.map"), "-lotag", "-hitag"}, in, out), 0);
+    EXPECT_EQ(run_files({dir.file("level.map"), "-lotag", "-hitag"}, in, out), 0);
     EXPECT_EQ(out.text(), std::string(test::LOTAG_PROMPT_TEXT) + std::string(test::HITAG_PROMPT_TEXT));
     // The second search must not wait on a console that has already ended.
     EXPECT_EQ(source.reads(), 1);
@@ -151,12 +159,12 @@ TEST_F(Run, OutputThatCannotBeDeliveredFailsTheRunAndChangesNothingElse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
-        const std::vector<std::string_view> args(c.args.begin(), c.args.end());
+        const std::vector<std::string>& args = c.args;
 
         MemorySource delivered_input(input);
         CharStream delivered_in(delivered_input);
         MemorySink delivered;
-        EXPECT_EQ(run(args, delivered_in, delivered), c.status_delivered);
+        EXPECT_EQ(run_files(args, delivered_in, delivered), c.status_delivered);
         EXPECT_EQ(test::rest_of(delivered_in), c.rest);
 
         // The descriptor fails for good at its second write, and then at its first.
@@ -168,7 +176,7 @@ TEST_F(Run, OutputThatCannotBeDeliveredFailsTheRunAndChangesNothingElse) {
             DescriptorSink out(descriptor);
             MemorySource source(input);
             CharStream in(source);
-            EXPECT_EQ(run(args, in, out), 1);
+            EXPECT_EQ(run_files(args, in, out), 1);
             // The answers are read and the searches run as when the output is delivered.
             EXPECT_EQ(test::rest_of(in), c.rest);
             const std::string& text = delivered.text();

@@ -140,12 +140,12 @@ TEST(DescriptorSource, OnlyNoBytesOrARealErrorEndsTheInput) {
 TEST(CharStream, InputThatHasEndedIsNotReadAgain) {
     test::EndedInput source;
     CharStream in(source);
-    EXPECT_EQ(in.peek(), CharStream::end);
+    EXPECT_EQ(in.peek(), CharStream::END);
     in.skip_span([](const unsigned char* bytes, std::size_t count) {
         return static_cast<std::size_t>(std::find_if(bytes, bytes + count, [](unsigned char c) { return c != ' '; }) -
                                         bytes);
     });
-    EXPECT_EQ(in.peek(), CharStream::end);
+    EXPECT_EQ(in.peek(), CharStream::END);
     EXPECT_EQ(source.reads(), 1);
 }
 

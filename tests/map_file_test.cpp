@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +70,14 @@ TEST(Decoding, RecordFieldsComeFromTheirOffsets) {
     EXPECT_EQ(w.y(), -1024);
 }
 
+std::string resolved(const MapName& name) {
+    return std::string(name.typed) + std::string(name.suffix);
+}
+
+LoadStatus status_of(const std::string& bytes, MapData& map) {
+    return read_map_bytes(bytes, map).status;
+}
+
 TEST(ResolveMapName, AddsTheSuffixOnlyWhereTheNameHasNoDot) {
     const std::pair<std::string, std::string> cases[] = {
         {"level", "level.map"},
@@ -84,48 +91,9 @@ TEST(ResolveMapName, AddsTheSuffixOnlyWhereTheNameHasNoDot) {
         {"-lotag", "-lotag.map"},
         {"a b", "a b.map"},
     };
-    for (const auto& [typed, resolved] : cases) {
-        EXPECT_EQ(resolve_map_name(typed), resolved) << "typed: " << typed;
-    }
-}
-
-TEST(NameEncoding, UTF16NamesBecomeUTF8AndBackUnchanged) {
-    const std::pair<std::u16string, std::string> cases[] = {
-        {u"level.map", "level.map"},
-        {u"", ""},
-        {u"\u00C4\u00DF", "\xC3\x84\xC3\x9F"},
-        // Cyrillic, CJK, an emoji (a surrogate pair), and the last value of each UTF-8 length.
-        {u"\u041A\u0430\u0440\u0442\u0430.map", "\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0.map"},
-        {u"\u5730\u56FE", "\xE5\x9C\xB0\xE5\x9B\xBE"},
-        {u"\U0001F5FA", "\xF0\x9F\x97\xBA"},
-        {u"\u007F\u07FF\uFFFF\U0010FFFF", "\x7F\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},
-        // Lone surrogates, which a Windows name may hold: each in three bytes.
-        {std::u16string{u'a', char16_t{0xD800}, u'b'},
-         "a\xED\xA0\x80"
-         "b"},
-        {std::u16string{char16_t{0xDC00}, char16_t{0xD83D}}, "\xED\xB0\x80\xED\xA0\xBD"},
-    };
-    for (const auto& [units, bytes] : cases) {
-        SCOPED_TRACE(bytes);
-        EXPECT_EQ(utf8_from_utf16(units), bytes);
-        EXPECT_EQ(utf16_from_utf8(bytes), units);
-    }
-}
-
-TEST(NameEncoding, BytesThatAreNotUTF8NameNothing) {
-    const char* const cases[] = {
-        "\x80",              // a continuation byte first
-        "\xC3",              // a sequence cut short
-        "a\xE5\x9C",         // likewise
-        "\xC3\x28",          // a lead byte without its continuation
-        "\xC1\xBF",          // an overlong form of 0x7F
-        "\xE0\x9F\xBF",      // an overlong form of 0x7FF
-        "\xF0\x8F\xBF\xBF",  // an overlong form of 0xFFFF
-        "\xF4\x90\x80\x80",  // beyond 0x10FFFF
-        "\xFF",
-    };
-    for (const char* bytes : cases) {
-        EXPECT_EQ(utf16_from_utf8(bytes), std::nullopt) << bytes;
+    for (const auto& [typed, resolved_name] : cases) {
+        EXPECT_EQ(resolved(resolve_map_name(typed)), resolved_name) << "typed: " << typed;
+        EXPECT_EQ(resolve_map_name(typed).typed.data(), typed.data()) << "the typed name is not copied";
     }
 }
 
@@ -133,7 +101,7 @@ TEST(ReadMap, LoadsRecordsWholeAndTheirFields) {
     const std::string bytes =
         map_writer::map_file({{0, 4, 5, 6}, {4, 3, -1, 5}}, {{2048, -1024}, {1, 2}, {3, 4}, {5, 6}, {7, 8}}, '\x0D');
     auto map = empty_map();
-    ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
+    ASSERT_EQ(status_of(bytes, *map), LoadStatus::loaded);
     EXPECT_EQ(map->num_sectors, 2);
     EXPECT_EQ(map->num_walls, 5);
     EXPECT_EQ(map->sectors[1].first_wall(), 4);
@@ -158,7 +126,7 @@ TEST(ReadMap, LoadsRecordsWholeAndTheirFields) {
 TEST(ReadMap, KeepsLineEndAndEndOfFileBytesAsStored) {
     const std::string bytes = map_writer::map_file({{0x0A0D, 0x1A, 0x0D0A, 0x1A1A}}, {{0x1A0A0D1A, 0x0D}});
     auto map = empty_map();
-    ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
+    ASSERT_EQ(status_of(bytes, *map), LoadStatus::loaded);
     EXPECT_EQ(map->sectors[0].first_wall(), 0x0A0D);
     EXPECT_EQ(map->sectors[0].wall_count(), 0x1A);
     EXPECT_EQ(map->sectors[0].lotag(), 0x0D0A);
@@ -170,18 +138,21 @@ TEST(ReadMap, KeepsLineEndAndEndOfFileBytesAsStored) {
 TEST(ReadMap, AcceptsOnlyVersionSeven) {
     auto map = empty_map();
     const std::string rest = map_writer::le16(0) + map_writer::le16(0);
-    EXPECT_EQ(read_map_bytes(map_writer::header(7) + rest, *map), LoadStatus::loaded);
-    EXPECT_EQ(read_map_bytes(map_writer::header(6) + rest, *map), LoadStatus::bad_file);
-    EXPECT_EQ(read_map_bytes(map_writer::header(0x07000000) + rest, *map), LoadStatus::bad_file);
-    EXPECT_EQ(read_map_bytes(map_writer::header(7 + 0x100) + rest, *map), LoadStatus::bad_file);
-    EXPECT_EQ(read_map_bytes(map_writer::header(-7) + rest, *map), LoadStatus::bad_file);
+    EXPECT_EQ(status_of(map_writer::header(7) + rest, *map), LoadStatus::loaded);
+    // Each refused with the version it holds, whichever of its bytes differ from 7's.
+    for (const std::int32_t version : {6, 0x07000000, 7 + 0x100, 0x00010007, -7, 0}) {
+        const LoadResult result = read_map_bytes(map_writer::header(version) + rest, *map);
+        EXPECT_EQ(result.status, LoadStatus::bad_version) << version;
+        EXPECT_EQ(result.field, MapField::version) << version;
+        EXPECT_EQ(result.found, version);
+    }
     // Whatever the 16 bytes after the version hold.
-    EXPECT_EQ(read_map_bytes(map_writer::header(7, '\xFF') + rest, *map), LoadStatus::loaded);
+    EXPECT_EQ(status_of(map_writer::header(7, '\xFF') + rest, *map), LoadStatus::loaded);
 }
 
 TEST(ReadMap, TwentyFourBytesMakeAnEmptyMap) {
     auto map = empty_map();
-    ASSERT_EQ(read_map_bytes(map_writer::map_file({}, {}), *map), LoadStatus::loaded);
+    ASSERT_EQ(status_of(map_writer::map_file({}, {}), *map), LoadStatus::loaded);
     EXPECT_EQ(map->num_sectors, 0);
     EXPECT_EQ(map->num_walls, 0);
 }
@@ -190,7 +161,7 @@ TEST(ReadMap, ANegativeSectorCountReadsNoSectorAndStandsAsRead) {
     const std::string bytes = map_writer::header() + map_writer::le16(-1) + map_writer::le16(2) +
                               map_writer::wall_record({11, 12}) + map_writer::wall_record({13, 14});
     auto map = empty_map();
-    ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
+    ASSERT_EQ(status_of(bytes, *map), LoadStatus::loaded);
     EXPECT_EQ(map->num_sectors, -1);
     EXPECT_EQ(map->num_walls, 2);
     EXPECT_EQ(map->walls[1].x(), 13);
@@ -201,7 +172,7 @@ TEST(ReadMap, ANegativeWallCountReadsNoWall) {
     const std::string bytes =
         map_writer::header() + map_writer::le16(0) + map_writer::le16(-32768) + map_writer::wall_record({11, 12});
     auto map = empty_map();
-    ASSERT_EQ(read_map_bytes(bytes, *map), LoadStatus::loaded);
+    ASSERT_EQ(status_of(bytes, *map), LoadStatus::loaded);
     EXPECT_EQ(map->num_walls, -32768);
     EXPECT_TRUE(all_zero(map->walls[0].bytes.data(), 32));
 }
@@ -212,27 +183,43 @@ TEST(ReadMap, FullTablesLoadAndOneMoreIsRefused) {
     sectors.back().lotag = 99;
     walls.back().y = -99;
     auto map = empty_map();
-    ASSERT_EQ(read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::loaded);
+    ASSERT_EQ(status_of(map_writer::map_file(sectors, walls), *map), LoadStatus::loaded);
     EXPECT_EQ(map->num_sectors, SECTOR_CAPACITY);
     EXPECT_EQ(map->num_walls, WALL_CAPACITY);
     EXPECT_EQ(map->sectors[SECTOR_CAPACITY - 1].lotag(), 99);
     EXPECT_EQ(map->walls[WALL_CAPACITY - 1].y(), -99);
 
+    // Refused with the count that the file holds and the table it is too large for.
+    struct Refused {
+        std::string bytes;
+        MapField field;
+        std::int32_t count;
+    };
     sectors.emplace_back();
-    EXPECT_EQ(read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::bad_file);
+    const std::string too_many_sectors = map_writer::map_file(sectors, walls);
     sectors.pop_back();
     walls.emplace_back();
-    EXPECT_EQ(read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::bad_file);
-    // The largest count a file can hold, with no records behind it.
-    EXPECT_EQ(read_map_bytes(map_writer::header() + map_writer::le16(32767), *map), LoadStatus::bad_file);
+    const Refused refused[] = {
+        {too_many_sectors, MapField::sector_count, SECTOR_CAPACITY + 1},
+        {map_writer::map_file(sectors, walls), MapField::wall_count, WALL_CAPACITY + 1},
+        // The largest count a file can hold, with no records behind it.
+        {map_writer::header() + map_writer::le16(32767), MapField::sector_count, 32767},
+    };
+    for (const Refused& r : refused) {
+        auto fresh = empty_map();
+        const LoadResult result = read_map_bytes(r.bytes, *fresh);
+        EXPECT_EQ(result.status, LoadStatus::over_capacity);
+        EXPECT_EQ(result.field, r.field);
+        EXPECT_EQ(result.found, r.count);
+    }
 }
 
 TEST(ReadMap, BytesAfterTheWallsChangeNothing) {
     const std::string bytes = map_writer::map_file({{0, 1, 2, 3}}, {{4, 5}});
     auto plain = empty_map();
     auto padded = empty_map();
-    ASSERT_EQ(read_map_bytes(bytes, *plain), LoadStatus::loaded);
-    ASSERT_EQ(read_map_bytes(bytes + map_writer::wall_record({6, 7}) + std::string(1000, '\x07'), *padded),
+    ASSERT_EQ(status_of(bytes, *plain), LoadStatus::loaded);
+    ASSERT_EQ(status_of(bytes + map_writer::wall_record({6, 7}) + std::string(1000, '\x07'), *padded),
               LoadStatus::loaded);
     EXPECT_EQ(padded->num_walls, 1);
     EXPECT_TRUE(all_zero(padded->walls[1].bytes.data(), 32));
@@ -250,12 +237,17 @@ TEST(ReadMap, TruncatedAtEveryLength) {
         SCOPED_TRACE("length " + std::to_string(length));
         const std::string bytes = full.substr(0, length);
         auto map = empty_map();
-        const LoadStatus status = read_map_bytes(bytes, *map);
+        const LoadResult result = read_map_bytes(bytes, *map);
         if (length < walls_start) {
-            EXPECT_EQ(status, LoadStatus::bad_file);
+            // Refused, naming the field that the file ends inside.
+            const MapField field = length < 4    ? MapField::version
+                                   : length < 22 ? MapField::sector_count
+                                                 : MapField::wall_count;
+            EXPECT_EQ(result.status, LoadStatus::too_short);
+            EXPECT_EQ(result.field, field);
             continue;
         }
-        ASSERT_EQ(status, LoadStatus::loaded);
+        ASSERT_EQ(result.status, LoadStatus::loaded);
         EXPECT_EQ(map->num_sectors, 2);
         EXPECT_EQ(map->num_walls, 3);
         for (std::size_t k = 0; k < walls.size(); ++k) {
@@ -272,7 +264,9 @@ TEST(ReadMap, TruncatedAtEveryLength) {
 TEST(ReadMap, AFileEndingInsideTheSectorsIsRefusedForItsMissingWallCount) {
     const std::string bytes = map_writer::header() + map_writer::le16(3) + map_writer::sector_record({1, 2, 3, 4});
     auto map = empty_map();
-    EXPECT_EQ(read_map_bytes(bytes, *map), LoadStatus::bad_file);
+    const LoadResult result = read_map_bytes(bytes, *map);
+    EXPECT_EQ(result.status, LoadStatus::too_short);
+    EXPECT_EQ(result.field, MapField::wall_count);
 }
 
 class OpenMap : public ::testing::Test {
@@ -283,20 +277,20 @@ protected:
 
 TEST_F(OpenMap, AMissingFileCannotBeOpened) {
     auto map = empty_map();
-    EXPECT_EQ(open_and_read_map(dir.file("absent.map"), *map), LoadStatus::cannot_open);
+    EXPECT_EQ(files.load({dir.file("absent"), ".map"}, *map).status, LoadStatus::cannot_open);
 }
 
 TEST_F(OpenMap, AFolderCannotBeOpened) {
     std::filesystem::create_directory(dir.path() / "folder.map");
     auto map = empty_map();
-    EXPECT_EQ(open_and_read_map(dir.file("folder.map"), *map), LoadStatus::cannot_open);
+    EXPECT_EQ(files.load({dir.file("folder.map"), {}}, *map).status, LoadStatus::cannot_open);
 }
 
 TEST_F(OpenMap, LoadMapResolvesTheNameAndWritesNothingOnSuccess) {
     test::write_file(dir.file("level.map"), map_writer::map_file({{0, 1, 2, 3}}, {{4, 5}}));
     auto map = empty_map();
     MemorySink out;
-    EXPECT_TRUE(load_map(dir.file("level"), files, *map, out));
+    EXPECT_EQ(load_map(dir.file("level"), files, *map, out).status, LoadStatus::loaded);
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(map->sectors[0].hitag(), 3);
 }
@@ -304,22 +298,22 @@ TEST_F(OpenMap, LoadMapResolvesTheNameAndWritesNothingOnSuccess) {
 TEST_F(OpenMap, LoadMapWritesItsMessagesWithoutLineEnd) {
     test::write_file(dir.file("level.map"), map_writer::header(6) + map_writer::le16(0) + map_writer::le16(0));
     test::write_file(dir.file("level"), map_writer::map_file({}, {}));
-    const std::string resolved = dir.file("level.map");
+    const std::string level = dir.file("level.map");
     // The folder's own path must not hold a '.', or the suffix would not be added.
-    ASSERT_EQ(resolve_map_name(dir.file("level")), resolved);
+    ASSERT_EQ(resolved(resolve_map_name(dir.file("level"))), level);
     struct Case {
         std::string typed;
         std::string message;
     };
     const Case cases[] = {
-        {dir.file("level"), "Bad File: " + resolved},
+        {dir.file("level"), "Bad File: " + level},
         {dir.file("absent"), "Cannot open that file"},
         {dir.file("absent.map"), "Cannot open that file"},
     };
     for (const Case& c : cases) {
         auto map = empty_map();
         MemorySink out;
-        EXPECT_FALSE(load_map(c.typed, files, *map, out));
+        EXPECT_NE(load_map(c.typed, files, *map, out).status, LoadStatus::loaded);
         EXPECT_EQ(out.text(), c.message);
     }
 }

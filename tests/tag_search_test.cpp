@@ -89,7 +89,7 @@ TEST(ReadValue, ReadsAsPercentDDoes) {
 }
 
 TEST(ReadValue, HandlesInputLongerThanItsBuffer) {
-    const std::string blanks(3 * CharStream::buffer_size + 17, '\n');
+    const std::string blanks(3 * CharStream::BUFFER_SIZE + 17, '\n');
     const std::string digits(1000003, '9');
     const std::string input = blanks + "-" + digits + "!" + blanks + "123";
     MemorySource source(input);
@@ -196,15 +196,15 @@ TEST(PutDecimal, WritesAsPercentDDoesOverASeededSweep) {
 
 std::unique_ptr<MapData> make_map(const std::vector<SectorFields>& sectors, const std::vector<WallFields>& walls) {
     auto map = std::make_unique<MapData>();
-    EXPECT_EQ(test::read_map_bytes(map_writer::map_file(sectors, walls), *map), LoadStatus::loaded);
+    EXPECT_EQ(test::read_map_bytes(map_writer::map_file(sectors, walls), *map).status, LoadStatus::loaded);
     return map;
 }
 
 std::string report_line(int index, const MapData& map) {
     MemorySink out;
     Report report(out);
-    report.add_line(index, map.sectors[static_cast<std::size_t>(index)], map.walls);
-    report.hand_over();
+    report.add_line(tagfind::report_line(map, index));
+    report.write_out();
     return out.text();
 }
 
@@ -350,7 +350,7 @@ TEST(SearchCounts, AReportLongerThanItsBufferIsWholeAndInOrder) {
                         std::to_string(-i * i) + "\n";
         }
     }
-    ASSERT_GT(expected.size(), 2 * Report::capacity);
+    ASSERT_GT(expected.size(), 2 * Report::CAPACITY);
 
     MemorySource source("9\n");
     CharStream in(source);
@@ -364,7 +364,7 @@ TEST(SearchCounts, AMapWithoutSectorsListsNothing) {
         auto map = std::make_unique<MapData>();
         const std::string bytes =
             map_writer::header() + map_writer::le16(count) + map_writer::le16(0) + map_writer::sector_record({});
-        ASSERT_EQ(test::read_map_bytes(bytes, *map), LoadStatus::loaded);
+        ASSERT_EQ(test::read_map_bytes(bytes, *map).status, LoadStatus::loaded);
         MemorySource source("0\n");
         CharStream in(source);
         MemorySink out;

@@ -3,6 +3,13 @@
 // C functions, so that the page needs nothing of the compiler's run-time but
 // the module's memory: it writes its input into the buffer tagfind_input
 // returns, calls tagfind_run and reads the results where the others point.
+//
+// Besides the bytes printed, a run leaves what the page shows beside them,
+// each in a table of int32 that the page reads by the field numbers below:
+// how the load ended, what each search did, each report line's numbers and
+// where it lies in the output, and the loaded sectors and walls for the plan.
+// All of it comes from the tool's own code (its outcome, its matching and its
+// report-line formatter), so the page never reads numbers back out of text.
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #else
@@ -23,6 +30,10 @@
 #include "map_file.h"
 #include "tag_search.h"
 
+#ifndef TAGFIND_VERSION
+#error "TAGFIND_VERSION, the project version, comes from the build"
+#endif
+
 namespace {
 
 using tagfind::MapData;
@@ -35,11 +46,11 @@ class PickedMap final : public tagfind::MapSource {
 public:
     PickedMap(std::string_view bytes, bool readable) : bytes_(bytes), readable_(readable) {}
 
-    std::string resolve(std::string_view typed_name) const override { return std::string(typed_name); }
+    tagfind::MapName resolve(std::string_view typed_name) const override { return {typed_name, {}}; }
 
-    tagfind::LoadStatus load(const std::string& /*resolved_name*/, MapData& map) override {
+    tagfind::LoadResult load(const tagfind::MapName& /*name*/, MapData& map) override {
         if (!readable_) {
-            return tagfind::LoadStatus::cannot_open;
+            return {tagfind::LoadStatus::cannot_open};
         }
         tagfind::MemoryMapStream stream(bytes_);
         return tagfind::read_map(stream, map);
@@ -50,41 +61,152 @@ private:
     bool readable_;
 };
 
-// What the plan needs of a loaded map, decoded by the tool's own accessors:
-// per sector first_wall, wall_count, lotag, hitag; per wall x, y.
+// The load: LOAD_FIELDS int32.
+enum LoadField : std::size_t { LOAD_STATUS, LOAD_FIELD, LOAD_FOUND, LOAD_CAPACITY, LOAD_FIELDS };
+
+// Per search, lotag then hitag: SEARCH_FIELDS int32.
+enum SearchField : std::size_t {
+    SEARCH_RAN,          // 1 when the mode asked for it and the map loaded
+    SEARCH_READ_NUMBER,  // 1 when its own read yielded a number
+    SEARCH_HAS_VALUE,    // 1 when a value was compared
+    SEARCH_VALUE,        // that value
+    SEARCH_LINES,        // its report lines
+    SEARCH_FIRST_LINE,   // the index of its first report line in the line table
+    SEARCH_PROMPT_START,  // where its prompt begins in the output, in bytes
+    SEARCH_FIELDS
+};
+
+// Per report line, in the order printed: LINE_FIELDS int32.
+enum LineField : std::size_t {
+    LINE_SEARCH,  // 0 lotag, 1 hitag
+    LINE_SECTOR,
+    LINE_WALL_COUNT,
+    LINE_FIRST_WALL,
+    LINE_HAS_CO_ORDS,  // 0 when first_wall names no entry of the wall table
+    LINE_X,
+    LINE_Y,
+    LINE_LOTAG,
+    LINE_HITAG,
+    LINE_START,   // where the line begins in the output, in bytes
+    LINE_LENGTH,  // its bytes, line end included
+    LINE_FIELDS
+};
+
+// Per loaded sector: first_wall, wall_count, lotag, hitag; per wall: x, y.
 constexpr std::size_t SECTOR_FIELDS = 4;
 constexpr std::size_t WALL_FIELDS = 2;
+constexpr std::size_t MOST_LINES = 2 * tagfind::SECTOR_CAPACITY;
 
-struct Plan {
+struct Results {
+    std::array<std::int32_t, LOAD_FIELDS> load{};
+    std::array<std::int32_t, 2 * SEARCH_FIELDS> searches{};
+    int line_count = 0;
+    std::array<std::int32_t, LINE_FIELDS * MOST_LINES> lines{};
     int sector_count = 0;
     int wall_count = 0;
     std::array<std::int32_t, SECTOR_FIELDS * tagfind::SECTOR_CAPACITY> sectors{};
     std::array<std::int32_t, WALL_FIELDS * tagfind::WALL_CAPACITY> walls{};
 };
 
-// About 300 KB: kept in static storage, as the console tool keeps its map,
-// and cleared before each run, since run() wants a map of zeros.
+// About 300 KB each: kept in static storage, as the console tool keeps its
+// map, and cleared before each run, since run() wants a map of zeros.
 MapData map;
-Plan plan;
+Results results;
 std::vector<unsigned char> input;
 std::string output;
-std::size_t hitag_part = 0;
 
-void fill_plan(int status) {
-    // A refused map has no plan: what a failed load left in the tables is not a map.
-    const bool loaded = status == 0;
-    plan.sector_count = loaded ? std::clamp<int>(map.num_sectors, 0, tagfind::SECTOR_CAPACITY) : 0;
-    plan.wall_count = loaded ? std::clamp<int>(map.num_walls, 0, tagfind::WALL_CAPACITY) : 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(plan.sector_count); ++i) {
-        const tagfind::SectorRecord& sector = map.sectors[i];
-        plan.sectors[SECTOR_FIELDS * i] = sector.first_wall();
-        plan.sectors[SECTOR_FIELDS * i + 1] = sector.wall_count();
-        plan.sectors[SECTOR_FIELDS * i + 2] = sector.lotag();
-        plan.sectors[SECTOR_FIELDS * i + 3] = sector.hitag();
+int capacity_of(tagfind::MapField field) {
+    switch (field) {
+        case tagfind::MapField::sector_count:
+            return tagfind::SECTOR_CAPACITY;
+        case tagfind::MapField::wall_count:
+            return tagfind::WALL_CAPACITY;
+        case tagfind::MapField::none:
+        case tagfind::MapField::version:
+            break;
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(plan.wall_count); ++i) {
-        plan.walls[WALL_FIELDS * i] = map.walls[i].x();
-        plan.walls[WALL_FIELDS * i + 1] = map.walls[i].y();
+    return 0;
+}
+
+// The lines of one search, found and formatted by the tool's own code, which
+// printed them one after the other straight after the search's prompt.
+void record_search(tagfind::TagField field, const std::optional<tagfind::SearchOutcome>& outcome,
+                   std::size_t prompt_start) {
+    const std::size_t base = (field == tagfind::TagField::lotag ? 0 : 1) * SEARCH_FIELDS;
+    std::int32_t* const row = results.searches.data() + base;
+    if (!outcome) {
+        return;
+    }
+    row[SEARCH_RAN] = 1;
+    row[SEARCH_READ_NUMBER] = outcome->read_number ? 1 : 0;
+    row[SEARCH_HAS_VALUE] = outcome->value ? 1 : 0;
+    row[SEARCH_VALUE] = outcome->value.value_or(0);
+    row[SEARCH_LINES] = outcome->lines;
+    row[SEARCH_FIRST_LINE] = results.line_count;
+    row[SEARCH_PROMPT_START] = static_cast<std::int32_t>(prompt_start);
+    if (!outcome->value) {
+        return;
+    }
+    std::size_t at = prompt_start + tagfind::prompt_of(field).size();
+    tagfind::for_each_match(map, field, *outcome->value, [&](int sector) {
+        if (static_cast<std::size_t>(results.line_count) >= MOST_LINES) {
+            return;
+        }
+        const tagfind::ReportLine line = tagfind::report_line(map, sector);
+        std::array<char, tagfind::LONGEST_REPORT_LINE> text{};
+        const auto length = static_cast<std::size_t>(tagfind::format_report_line(text.data(), line) - text.data());
+        const tagfind::SectorRecord& record = map.sectors[static_cast<std::size_t>(sector)];
+        std::int32_t* const out = results.lines.data() + LINE_FIELDS * static_cast<std::size_t>(results.line_count);
+        out[LINE_SEARCH] = field == tagfind::TagField::lotag ? 0 : 1;
+        out[LINE_SECTOR] = line.sector;
+        out[LINE_WALL_COUNT] = line.wall_count;
+        out[LINE_FIRST_WALL] = line.first_wall;
+        out[LINE_HAS_CO_ORDS] = line.has_co_ords ? 1 : 0;
+        out[LINE_X] = line.x;
+        out[LINE_Y] = line.y;
+        out[LINE_LOTAG] = record.lotag();
+        out[LINE_HITAG] = record.hitag();
+        out[LINE_START] = static_cast<std::int32_t>(at);
+        out[LINE_LENGTH] = static_cast<std::int32_t>(length);
+        at += length;
+        ++results.line_count;
+    });
+}
+
+void record(const tagfind::RunOutcome& outcome, int mode) {
+    results = Results{};
+    results.load[LOAD_STATUS] = static_cast<std::int32_t>(outcome.load.status);
+    results.load[LOAD_FIELD] = static_cast<std::int32_t>(outcome.load.field);
+    results.load[LOAD_FOUND] = outcome.load.found;
+    results.load[LOAD_CAPACITY] = capacity_of(outcome.load.field);
+    if (!outcome.mode || outcome.load.status != tagfind::LoadStatus::loaded) {
+        // A refused map has no plan: what a failed load left in the tables is not a map.
+        return;
+    }
+    // The lotag search's prompt opens the output; the hitag search's follows
+    // the lotag search's lines where both ran.
+    record_search(tagfind::TagField::lotag, outcome.searches.lotag, 0);
+    std::size_t hitag_start = 0;
+    if (mode == 2 && outcome.searches.lotag) {
+        hitag_start = tagfind::LOTAG_PROMPT.size();
+        for (int i = 0; i < results.line_count; ++i) {
+            hitag_start += static_cast<std::size_t>(results.lines[LINE_FIELDS * static_cast<std::size_t>(i) + LINE_LENGTH]);
+        }
+    }
+    record_search(tagfind::TagField::hitag, outcome.searches.hitag, hitag_start);
+
+    results.sector_count = map.listed_sectors();
+    results.wall_count = std::clamp<int>(map.num_walls, 0, tagfind::WALL_CAPACITY);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(results.sector_count); ++i) {
+        const tagfind::SectorRecord& sector = map.sectors[i];
+        results.sectors[SECTOR_FIELDS * i] = sector.first_wall();
+        results.sectors[SECTOR_FIELDS * i + 1] = sector.wall_count();
+        results.sectors[SECTOR_FIELDS * i + 2] = sector.lotag();
+        results.sectors[SECTOR_FIELDS * i + 3] = sector.hitag();
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(results.wall_count); ++i) {
+        results.walls[WALL_FIELDS * i] = map.walls[i].x();
+        results.walls[WALL_FIELDS * i + 1] = map.walls[i].y();
     }
 }
 
@@ -92,11 +214,15 @@ void fill_plan(int status) {
 
 extern "C" {
 
+// The project's version, as the build names it.
+EMSCRIPTEN_KEEPALIVE const char* tagfind_version() {
+    return TAGFIND_VERSION;
+}
+
 // The most bytes a map load reads: the page need not read more of a picked
 // file than this, since the tool never looks further.
 EMSCRIPTEN_KEEPALIVE std::size_t tagfind_map_read_limit() {
-    return tagfind::VERSION_SIZE + tagfind::SKIPPED_HEADER_SIZE + 2 * tagfind::COUNT_SIZE +
-           tagfind::SECTOR_CAPACITY * tagfind::SECTOR_RECORD_SIZE + tagfind::WALL_CAPACITY * tagfind::WALL_RECORD_SIZE;
+    return tagfind::MAP_READ_LIMIT;
 }
 
 // Room for the next run's input: the picked name, the map's bytes and the
@@ -119,12 +245,14 @@ EMSCRIPTEN_KEEPALIVE int tagfind_run(std::size_t name_size, std::size_t map_size
     const std::string_view bytes = fits ? all.substr(name_size, map_size) : std::string_view();
     const std::string_view answers = fits ? all.substr(name_size + map_size, answers_size) : std::string_view();
 
-    std::vector<std::string_view> args{name};
+    tagfind::CommandLine line;
+    line.words[0] = name;
+    line.count = 1;
     if (mode != 1) {
-        args.push_back(tagfind::LOTAG_OPTION);
+        line.words[line.count++] = tagfind::LOTAG_OPTION;
     }
     if (mode != 0) {
-        args.push_back(tagfind::HITAG_OPTION);
+        line.words[line.count++] = tagfind::HITAG_OPTION;
     }
 
     map = MapData{};
@@ -132,15 +260,10 @@ EMSCRIPTEN_KEEPALIVE int tagfind_run(std::size_t name_size, std::size_t map_size
     tagfind::MemorySource source(answers);
     tagfind::CharStream in(source);
     tagfind::MemorySink out;
-    const int status = tagfind::run(args, picked, map, in, out);
-
+    const tagfind::RunOutcome outcome = tagfind::run(line, picked, map, in, out);
     output = out.text();
-    // The hitag search's part of the transcript starts at its prompt; a run
-    // without that search has none.
-    const std::size_t prompt = mode == 0 ? std::string::npos : output.find(tagfind::HITAG_PROMPT);
-    hitag_part = prompt == std::string::npos ? output.size() : prompt;
-    fill_plan(status);
-    return status;
+    record(outcome, mode);
+    return outcome.status;
 }
 
 // The bytes the run printed.
@@ -152,29 +275,51 @@ EMSCRIPTEN_KEEPALIVE std::size_t tagfind_output_size() {
     return output.size();
 }
 
-// Where in the output the hitag search's prompt begins; the output's size
-// when the run had no hitag search or it did not get that far.
-EMSCRIPTEN_KEEPALIVE std::size_t tagfind_hitag_part() {
-    return hitag_part;
+// How the load ended: LoadField order. Status 0 loaded, 1 cannot open,
+// 2 too short, 3 bad version, 4 over capacity; field 0 none, 1 the version,
+// 2 the sector count, 3 the wall count; the value found there; the
+// capacity of that count's table.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_load() {
+    return results.load.data();
+}
+
+// The two searches, lotag then hitag, SearchField order each.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_searches() {
+    return results.searches.data();
+}
+
+// The report lines, LineField order each, as many as tagfind_line_count says.
+EMSCRIPTEN_KEEPALIVE int tagfind_line_count() {
+    return results.line_count;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_lines() {
+    return results.lines.data();
+}
+
+// The field counts of the tables above, so that the page can check them.
+EMSCRIPTEN_KEEPALIVE int tagfind_field_counts(int table) {
+    const std::array<std::size_t, 5> counts{LOAD_FIELDS, SEARCH_FIELDS, LINE_FIELDS, SECTOR_FIELDS, WALL_FIELDS};
+    return table >= 0 && table < 5 ? static_cast<int>(counts[static_cast<std::size_t>(table)]) : 0;
 }
 
 // The loaded sectors, four int32 each (first_wall, wall_count, lotag, hitag),
 // and walls, two int32 each (x, y): as many as the map's counts say, within
 // the tables' capacity; none when the map was refused.
 EMSCRIPTEN_KEEPALIVE int tagfind_sector_count() {
-    return plan.sector_count;
+    return results.sector_count;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_sectors() {
-    return plan.sectors.data();
+    return results.sectors.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int tagfind_wall_count() {
-    return plan.wall_count;
+    return results.wall_count;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_walls() {
-    return plan.walls.data();
+    return results.walls.data();
 }
 
 }  // extern "C"

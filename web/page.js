@@ -10,8 +10,8 @@
     // Which search listed a sector, as bits, so that a sector both list is 3.
     const BY_LOTAG = 1;
     const BY_HITAG = 2;
-    // A report line as the tool prints it; its number is the sector's index.
-    const REPORT_LINE = /    SECTOR (\d+) [^\n]*\n/g;
+    // The binding's table of report lines: the fields of each, in this order.
+    const LINE = { search: 0, sector: 1, start: 9, length: 10 };
     const SVG = 'http://www.w3.org/2000/svg';
     // Room around the plan, in CSS pixels, for the labels beside the points.
     const MARGIN = 28;
@@ -89,13 +89,16 @@
         const status = core._tagfind_run(name.length, bytes.length, typed.length, MODES[mode], picked.bytes ? 1 : 0);
 
         const output = heapBytes(core._tagfind_output(), core._tagfind_output_size() >>> 0);
-        const split = core._tagfind_hitag_part() >>> 0;
+        const lineFields = core._tagfind_field_counts(2);
+        const lineCount = core._tagfind_line_count();
         const sectorCount = core._tagfind_sector_count();
         const wallCount = core._tagfind_wall_count();
         return {
             status,
             output,
-            split,
+            lineFields,
+            lineTable: heapInts(core._tagfind_lines(), lineFields * lineCount),
+            lineCount,
             sectorCount,
             sectors: heapInts(core._tagfind_sectors(), 4 * sectorCount),
             wallCount,
@@ -120,26 +123,31 @@
         }
     }
 
-    // Writes one search's part of the transcript into #report: text as it is,
-    // each report line in a span of its own that names its sector.
-    function addTranscript(text, search, lines) {
+    // Writes the transcript into #report: the bytes as they are, each report
+    // line in a span of its own that names its sector, as the binding says
+    // where each lies.
+    function addTranscript(run, lines) {
+        const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
         let last = 0;
-        for (const match of text.matchAll(REPORT_LINE)) {
-            if (match.index > last) {
-                ui.report.append(text.slice(last, match.index));
+        for (let i = 0; i < run.lineCount; ++i) {
+            const row = run.lineTable.subarray(i * run.lineFields, (i + 1) * run.lineFields);
+            const start = row[LINE.start];
+            const end = start + row[LINE.length];
+            if (start > last) {
+                ui.report.append(decoder.decode(run.output.subarray(last, start)));
             }
             const line = document.createElement('span');
             line.className = 'line';
-            line.textContent = match[0];
-            line.dataset.sector = match[1];
-            line.dataset.search = search === BY_LOTAG ? 'lotag' : 'hitag';
+            line.textContent = decoder.decode(run.output.subarray(start, end));
+            line.dataset.sector = String(row[LINE.sector]);
+            line.dataset.search = row[LINE.search] === 0 ? 'lotag' : 'hitag';
             line.tabIndex = -1;
             ui.report.append(line);
             lines.push(line);
-            last = match.index + match[0].length;
+            last = end;
         }
-        if (last < text.length) {
-            ui.report.append(text.slice(last));
+        if (last < run.output.length) {
+            ui.report.append(decoder.decode(run.output.subarray(last)));
         }
     }
 
@@ -163,18 +171,9 @@
         const run = runTool(mode, answers.map((answer) => answer + '\n').join(''));
         showCommand(mode, answers);
 
-        const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
         const lines = [];
         ui.report.textContent = '';
-        const firstPart = decoder.decode(run.output.subarray(0, run.split));
-        const secondPart = decoder.decode(run.output.subarray(run.split));
-        if (run.status === 0) {
-            addTranscript(firstPart, lotagRuns ? BY_LOTAG : BY_HITAG, lines);
-            addTranscript(secondPart, BY_HITAG, lines);
-        } else {
-            // A refusal prints the tool's message and no report line.
-            ui.report.textContent = firstPart + secondPart;
-        }
+        addTranscript(run, lines);
 
         // The sectors the report lists, each once, with the searches that listed it.
         const found = new Map();

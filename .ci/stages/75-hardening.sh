@@ -58,7 +58,9 @@ python3 - "$build/compile_commands.json" "$PWD/src" $required <<'EOF' || failed=
 import json, os, shlex, sys
 
 commands_file, src, *required = sys.argv[1:]
-sources = sorted(os.path.join(src, name) for name in os.listdir(src) if name.endswith(".cpp"))
+# The tool's sources for this platform: every one but those of Windows.
+sources = sorted(os.path.join(src, name) for name in os.listdir(src)
+                 if name.endswith(".cpp") and not name.endswith("_windows.cpp"))
 seen = {}
 for entry in json.load(open(commands_file)):
     path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))

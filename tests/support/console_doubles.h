@@ -17,7 +17,7 @@ namespace tagfind::test {
 // Everything the stream still holds, taken from it.
 inline std::string rest_of(CharStream& in) {
     std::string rest;
-    for (int c = in.peek(); c != CharStream::end; c = in.peek()) {
+    for (int c = in.peek(); c != CharStream::END; c = in.peek()) {
         rest += static_cast<char>(c);
         in.advance();
     }

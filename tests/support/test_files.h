@@ -11,6 +11,7 @@
 
 #include "map_file.h"
 #include "map_writer.h"
+#include "process.h"
 #include "temp_dir.h"
 
 namespace tagfind::test {
@@ -27,11 +28,12 @@ inline std::string read_file(const std::string& path) {
 // Reads a map from a file that holds `bytes`, through the tool's own file
 // reader. A file of the test's own rather than tmpfile(): on Windows tmpfile()
 // picks names that test processes running side by side can both pick.
-inline LoadStatus read_map_bytes(const std::string& bytes, MapData& map) {
+inline LoadResult read_map_bytes(const std::string& bytes, MapData& map) {
     const TempDir dir;
     const std::string path = dir.file("map");
     write_file(path, bytes);
-    return open_and_read_map(path, map);
+    MapFiles files;
+    return files.load({path, {}}, map);
 }
 
 }  // namespace tagfind::test
