@@ -16,7 +16,7 @@
 
 #include "command_line.h"
 #include "console.h"
-#include "process.h"
+#include "console_tool.h"
 #include "fuzz_target.h"
 #include "map_writer.h"
 #include "run_input.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "process.h"
+#include "console_tool.h"
 
 int main(int argc, char** argv) {
     tagfind::CommandLine line;

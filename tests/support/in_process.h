@@ -10,7 +10,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "map_file.h"
-#include "process.h"
+#include "console_tool.h"
 
 namespace tagfind::test {
 

@@ -11,7 +11,7 @@
 
 #include "map_file.h"
 #include "map_writer.h"
-#include "process.h"
+#include "console_tool.h"
 #include "temp_dir.h"
 
 namespace tagfind::test {

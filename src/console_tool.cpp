@@ -1,4 +1,4 @@
-#include "process.h"
+#include "console_tool.h"
 
 #include "platform.h"
 

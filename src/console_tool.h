@@ -1,8 +1,8 @@
 // The console tool's own ends: the process's standard streams, map files
 // opened by name, and the run over them. main_posix.cpp and main_windows.cpp
 // hand the process's arguments to run_process.
-#ifndef TAGFIND_PROCESS_H
-#define TAGFIND_PROCESS_H
+#ifndef TAGFIND_CONSOLE_TOOL_H
+#define TAGFIND_CONSOLE_TOOL_H
 
 #include "command_line.h"
 #include "console.h"
