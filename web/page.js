@@ -1,21 +1,11 @@
 // tagfind in the browser. The search itself is the console tool's own run,
-// compiled into tagfind-core.js: this script hands it the picked file's name
-// and bytes and the typed answers, shows the bytes that it printed as they
-// are, and draws the plan from the tables that it loaded.
+// compiled into tagfind-core.js (core.js calls it): this script hands it the
+// picked file and the typed answers, and shows what came out: the bytes
+// printed in the console pane (transcript.js), the sectors found on the plan
+// (plan.js) and in the table of matches (table.js).
 'use strict';
 
-(function () {
-    // The command line that each search asks for, as the binding numbers it.
-    const MODES = { lotag: 0, hitag: 1, both: 2 };
-    // Which search listed a sector, as bits, so that a sector both list is 3.
-    const BY_LOTAG = 1;
-    const BY_HITAG = 2;
-    // The binding's table of report lines: the fields of each, in this order.
-    const LINE = { search: 0, sector: 1, start: 9, length: 10 };
-    const SVG = 'http://www.w3.org/2000/svg';
-    // Room around the plan, in CSS pixels, for the labels beside the points.
-    const MARGIN = 28;
-
+(function (page) {
     const byId = (id) => document.getElementById(id);
     const ui = {
         map: byId('map'),
@@ -24,87 +14,83 @@
         hitag: byId('hitag'),
         lotagField: byId('lotag-field'),
         hitagField: byId('hitag-field'),
+        empty: byId('empty'),
+        area: byId('results-area'),
+        showReport: byId('show-report'),
+        showPlan: byId('show-plan'),
         command: byId('command'),
         report: byId('report'),
         status: byId('status'),
+        planView: byId('plan-view'),
         plan: byId('plan'),
+        points: byId('plan-points'),
         caption: byId('plan-caption'),
         unplaced: byId('unplaced'),
+        zoomIn: byId('zoom-in'),
+        zoomOut: byId('zoom-out'),
+        zoomReset: byId('zoom-reset'),
+        results: byId('results'),
+        resultsBox: byId('results-box'),
     };
+    const { BY_LOTAG, BY_HITAG, KINDS } = page;
+    const LINE = page.core.LINE;
+    const FIELDS = page.core.LINE_FIELDS;
 
     let core = null;
     // The picked file: its name and the bytes the tool may read, or null
     // bytes when the browser could not read it.
     let picked = null;
     let pickCount = 0;
-    // The last run: exit status, report lines, tables and matches.
-    let result = null;
-    // The sector chosen by keyboard focus or a click, and the one pointed at.
+    let run = null;
+    let found = new Map();
+    // The sector chosen from a report line or the plan, and the one pointed at.
     let chosen = null;
     let pointed = null;
-    // Each wall's drawn position as a path piece, made by drawPlan.
-    let points = [];
     let runs = 0;
-
-    // The module is made at once (its WebAssembly is compiled on the spot)
-    // and is ready once its run-time has started.
-    function startCore() {
-        if (typeof createTagfind !== 'function') {
-            return Promise.reject(new Error('tagfind-core.js did not load'));
-        }
-        try {
-            const made = createTagfind();
-            return made.ready || Promise.resolve(made);
-        } catch (error) {
-            return Promise.reject(error);
-        }
-    }
-    const coreReady = startCore();
+    let shownMap = null;
 
     function fail(error) {
         ui.status.textContent = 'Something went wrong in this page: ' + error;
         ui.status.dataset.status = 'error';
+        ui.area.hidden = false;
         console.error(error);
     }
 
-    // Copies out of the module's memory, which may move when it grows.
-    function heapBytes(pointer, size) {
-        return core.HEAPU8.slice(pointer >>> 0, (pointer >>> 0) + size);
-    }
-
-    function heapInts(pointer, count) {
-        const start = (pointer >>> 0) / 4;
-        return core.HEAP32.slice(start, start + count);
-    }
-
-    function runTool(mode, answers) {
-        const encoder = new TextEncoder();
-        const name = encoder.encode(picked.name);
-        const typed = encoder.encode(answers);
-        const bytes = picked.bytes || new Uint8Array(0);
-        const at = core._tagfind_input(name.length + bytes.length + typed.length) >>> 0;
-        core.HEAPU8.set(name, at);
-        core.HEAPU8.set(bytes, at + name.length);
-        core.HEAPU8.set(typed, at + name.length + bytes.length);
-        const status = core._tagfind_run(name.length, bytes.length, typed.length, MODES[mode], picked.bytes ? 1 : 0);
-
-        const output = heapBytes(core._tagfind_output(), core._tagfind_output_size() >>> 0);
-        const lineFields = core._tagfind_field_counts(2);
-        const lineCount = core._tagfind_line_count();
-        const sectorCount = core._tagfind_sector_count();
-        const wallCount = core._tagfind_wall_count();
-        return {
-            status,
-            output,
-            lineFields,
-            lineTable: heapInts(core._tagfind_lines(), lineFields * lineCount),
-            lineCount,
-            sectorCount,
-            sectors: heapInts(core._tagfind_sectors(), 4 * sectorCount),
-            wallCount,
-            walls: heapInts(core._tagfind_walls(), 2 * wallCount),
+    function safely(handler) {
+        return (...args) => {
+            try {
+                return handler(...args);
+            } catch (error) {
+                fail(error);
+                return undefined;
+            }
         };
     }
+
+    const transcript = new page.Transcript(ui.report, {
+        chose: safely((sector) => {
+            chosen = sector;
+            showPicked(true);
+        }),
+        rendered: () => showPickedLines(),
+    });
+    const plan = new page.Plan(ui.planView, ui.plan, ui.points, {
+        pointed: safely((sector) => {
+            pointed = sector;
+            showPicked(false);
+        }),
+        // A mark leads to its sector's first report line.
+        clicked: safely((sector) => {
+            if (sector !== null) {
+                const index = transcript.firstLineOf(sector);
+                if (index >= 0) {
+                    showView('report');
+                    transcript.focusLine(index);
+                }
+            }
+        }),
+    });
+    const table = new page.VirtualTable(ui.resultsBox, ui.results, 7, fillResult);
 
     // A word as a POSIX shell reads it back unchanged.
     function shellWord(word) {
@@ -113,306 +99,206 @@
 
     function showCommand(mode, answers) {
         const options = { lotag: '-lotag', hitag: '-hitag', both: '-lotag -hitag' }[mode];
-        const line =
-            "printf '%s\\n' " + answers.map(shellWord).join(' ') + ' | tagfind ' + shellWord(picked.name) + ' ' + options;
-        ui.command.textContent = 'The same as: ' + line;
+        ui.command.textContent =
+            "The same as: printf '%s\\n' " + answers.map(shellWord).join(' ') + ' | tagfind ' + shellWord(picked.name) + ' ' + options;
         if (!picked.name.includes('.')) {
             // The console tool would add ".map" to this name; the page reads the file that was picked.
-            ui.command.textContent += ' (here the picked file itself; given this name, the console tool opens ' +
-                picked.name + '.map)';
+            ui.command.textContent +=
+                ' (here the picked file itself; given this name, the console tool opens ' + picked.name + '.map)';
         }
     }
 
-    // Writes the transcript into #report: the bytes as they are, each report
-    // line in a span of its own that names its sector, as the binding says
-    // where each lies.
-    function addTranscript(run, lines) {
-        const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
-        let last = 0;
-        for (let i = 0; i < run.lineCount; ++i) {
-            const row = run.lineTable.subarray(i * run.lineFields, (i + 1) * run.lineFields);
-            const start = row[LINE.start];
-            const end = start + row[LINE.length];
-            if (start > last) {
-                ui.report.append(decoder.decode(run.output.subarray(last, start)));
-            }
-            const line = document.createElement('span');
-            line.className = 'line';
-            line.textContent = decoder.decode(run.output.subarray(start, end));
-            line.dataset.sector = String(row[LINE.sector]);
-            line.dataset.search = row[LINE.search] === 0 ? 'lotag' : 'hitag';
-            line.tabIndex = -1;
-            ui.report.append(line);
-            lines.push(line);
-            last = end;
+    // 2,048 and not 2048; toLocaleString would do it at a hundred times the cost.
+    function grouped(n) {
+        return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+    }
+
+    function countOf(n, noun) {
+        return grouped(n) + ' ' + noun + (n === 1 ? '' : 's');
+    }
+
+    function lineField(index, field) {
+        return run.lines[index * FIELDS + field];
+    }
+
+    function fillResult(row, index, texts) {
+        const search = lineField(index, LINE.search) === 0 ? 'lotag' : 'hitag';
+        const sector = lineField(index, LINE.sector);
+        if (row.dataset.search !== search) {
+            row.dataset.search = search;
         }
-        if (last < run.output.length) {
-            ui.report.append(decoder.decode(run.output.subarray(last)));
+        if (row.dataset.sector !== String(sector)) {
+            row.dataset.sector = String(sector);
         }
+        // Striped by the row's own index, not its place among the rows made.
+        row.classList.toggle('odd', index % 2 === 1);
+        row.classList.toggle('picked', sector === (pointed !== null ? pointed : chosen));
+        const hasCoOrds = lineField(index, LINE.hasCoOrds) === 1;
+        const setText = page.VirtualTable.setText;
+        setText(texts[0], search);
+        setText(texts[1], sector);
+        setText(texts[2], lineField(index, LINE.wallCount));
+        setText(texts[3], hasCoOrds ? lineField(index, LINE.x) : '');
+        setText(texts[4], hasCoOrds ? lineField(index, LINE.y) : '');
+        setText(texts[5], lineField(index, LINE.lotag));
+        setText(texts[6], lineField(index, LINE.hitag));
+    }
+
+    function answersOf(mode) {
+        const answers = [];
+        if (mode !== 'hitag') {
+            answers.push(ui.lotag.value);
+        }
+        if (mode !== 'lotag') {
+            answers.push(ui.hitag.value);
+        }
+        return answers;
     }
 
     function update() {
         const mode = ui.mode.value;
-        const lotagRuns = mode !== 'hitag';
-        const hitagRuns = mode !== 'lotag';
-        ui.lotagField.hidden = ui.lotag.hidden = !lotagRuns;
-        ui.hitagField.hidden = ui.hitag.hidden = !hitagRuns;
+        setHidden(ui.lotagField, mode === 'hitag');
+        setHidden(ui.lotag, mode === 'hitag');
+        setHidden(ui.hitagField, mode === 'lotag');
+        setHidden(ui.hitag, mode === 'lotag');
         if (!core || !picked) {
             return;
         }
-        // One line per prompt, as `printf 'LOTAG\nHITAG\n' | tagfind ...` gives them.
-        const answers = [];
-        if (lotagRuns) {
-            answers.push(ui.lotag.value);
-        }
-        if (hitagRuns) {
-            answers.push(ui.hitag.value);
-        }
-        const run = runTool(mode, answers.map((answer) => answer + '\n').join(''));
-        showCommand(mode, answers);
+        const firstShow = ui.area.hidden;
+        setHidden(ui.empty, true);
+        setHidden(ui.area, false);
+        // Every geometry the update needs, read before anything changes, so
+        // that the page lays itself out once, when the frame is painted.
+        transcript.measure();
+        table.measure();
 
-        const lines = [];
-        ui.report.textContent = '';
-        addTranscript(run, lines);
+        // One line per prompt, as `printf 'LOTAG\nHITAG\n' | tagfind ...` gives them.
+        const answers = answersOf(mode);
+        const sameMap = shownMap === picked && !firstShow && run && run.status === 0;
+        const previous = run;
+        run = core.run(picked.name, picked.bytes, mode, answers.map((answer) => answer + '\n').join(''), sameMap ? 'lines' : 'all');
+        if (sameMap && run.status === 0) {
+            // The same map loaded the same tables.
+            Object.assign(run, { sectorCount: previous.sectorCount, sectors: previous.sectors, wallCount: previous.wallCount, walls: previous.walls });
+        } else if (run.sectors === undefined) {
+            run = core.run(picked.name, picked.bytes, mode, answers.map((answer) => answer + '\n').join(''), 'all');
+        }
+        showCommand(mode, answers);
+        shownMap = picked;
 
         // The sectors the report lists, each once, with the searches that listed it.
-        const found = new Map();
-        for (const line of lines) {
-            const sector = Number(line.dataset.sector);
-            const bit = line.dataset.search === 'lotag' ? BY_LOTAG : BY_HITAG;
+        found = new Map();
+        for (let i = 0; i < run.lineCount; ++i) {
+            const sector = lineField(i, LINE.sector);
+            const bit = lineField(i, LINE.search) === 0 ? BY_LOTAG : BY_HITAG;
             found.set(sector, (found.get(sector) || 0) | bit);
         }
-        result = Object.assign(run, { lines, found });
         if (chosen !== null && !found.has(chosen)) {
             chosen = null;
         }
         pointed = null;
-        const focusable = lines.find((line) => Number(line.dataset.sector) === chosen) || lines[0];
-        if (focusable) {
-            focusable.tabIndex = 0;
+        let keep = -1;
+        for (let i = 0; chosen !== null && i < run.lineCount; ++i) {
+            if (lineField(i, LINE.sector) === chosen) {
+                keep = i;
+                break;
+            }
         }
+        transcript.show(run, keep);
+        showStatus();
+        // A refused map has no plan to zoom and no lines to point at or list.
+        ui.area.classList.toggle('refused', run.status !== 0);
+        ui.area.classList.toggle('no-lines', run.lineCount === 0);
+        table.show(run.status === 0 ? run.lineCount : 0);
+        ui.report.dataset.runs = String(++runs);
+        drawPlan(sameMap);
+    }
 
+    // Changes only what differs, so that an update that changes nothing there leaves the layout clean.
+    function setHidden(element, hidden) {
+        if (element.hidden !== hidden) {
+            element.hidden = hidden;
+        }
+    }
+
+    function showStatus() {
         ui.status.dataset.status = String(run.status);
         ui.status.textContent =
             'Exit status ' +
             run.status +
-            (run.status === 0 ? '. ' + countOf(lines.length, 'report line') + ', ' + countOf(found.size, 'sector') + '.' : '.');
-        ui.report.dataset.runs = String(++runs);
-        drawPlan();
-    }
-
-    function countOf(n, noun) {
-        return n + ' ' + noun + (n === 1 ? '' : 's');
-    }
-
-    function svgElement(name, attributes) {
-        const element = document.createElementNS(SVG, name);
-        for (const [key, value] of Object.entries(attributes || {})) {
-            element.setAttribute(key, value);
-        }
-        return element;
-    }
-
-    function searchClass(bits) {
-        return bits === (BY_LOTAG | BY_HITAG) ? 'by-both' : bits === BY_LOTAG ? 'by-lotag' : 'by-hitag';
-    }
-
-    // The walls of a sector that lie in the table the map declares:
-    // first_wall up to first_wall + wall_count - 1, cut to 0 .. walls - 1.
-    function wallRange(sector) {
-        const first = result.sectors[4 * sector];
-        const count = result.sectors[4 * sector + 1];
-        const low = Math.max(first, 0);
-        const high = Math.min(first + Math.max(count, 0), result.wallCount);
-        return { first, count, low, high: Math.max(high, low) };
+            (run.status === 0 ? '. ' + countOf(run.lineCount, 'report line') + ', ' + countOf(found.size, 'sector') + '.' : '.');
     }
 
     function describe(sector) {
-        const s = result.sectors;
+        const s = run.sectors;
         return (
             'Sector ' + sector + ': lotag ' + s[4 * sector + 2] + ', hitag ' + s[4 * sector + 3] + ', ' +
             countOf(s[4 * sector + 1], 'wall') + ' from wall ' + s[4 * sector]
         );
     }
 
-    function drawPlan() {
-        ui.plan.textContent = '';
+    function drawPlan(sameMap) {
         ui.unplaced.textContent = '';
-        points = [];
-        if (!result) {
-            return;
-        }
-        if (result.status !== 0) {
+        if (run.status !== 0) {
+            plan.clear();
+            setHidden(ui.planView, true);
             ui.caption.textContent = 'No plan: tagfind refused the map.';
             return;
         }
-        const { walls, wallCount, found } = result;
-        const box = ui.plan.getBoundingClientRect();
-        const width = Math.max(box.width, 2 * MARGIN + 1);
-        const height = Math.max(box.height, 2 * MARGIN + 1);
-        ui.plan.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
-
-        // One scale for x and y, so that the plan keeps its shape; y grows downward as on screen.
-        let minX = Infinity;
-        let minY = Infinity;
-        let maxX = -Infinity;
-        let maxY = -Infinity;
-        for (let i = 0; i < wallCount; ++i) {
-            minX = Math.min(minX, walls[2 * i]);
-            maxX = Math.max(maxX, walls[2 * i]);
-            minY = Math.min(minY, walls[2 * i + 1]);
-            maxY = Math.max(maxY, walls[2 * i + 1]);
-        }
-        const spanX = maxX - minX;
-        const spanY = maxY - minY;
-        const scale = Math.min((width - 2 * MARGIN) / (spanX || 1), (height - 2 * MARGIN) / (spanY || 1));
-        const offsetX = (width - scale * spanX) / 2 - scale * minX;
-        const offsetY = (height - scale * spanY) / 2 - scale * minY;
-        const at = (i) => [offsetX + scale * walls[2 * i], offsetY + scale * walls[2 * i + 1]];
-        for (let i = 0; i < wallCount; ++i) {
-            const [x, y] = at(i);
-            // A zero-length stroke with round caps is a dot.
-            points.push('M' + x.toFixed(1) + ' ' + y.toFixed(1) + 'h0');
-        }
-
-        // Which searches mark each wall, from the ranges' ends alone, so that
-        // the work grows with the number of walls and sectors, not with the
-        // sum of the ranges (1,024 sectors of 8,192 walls each are 8M).
-        const starts = [new Int32Array(wallCount + 1), new Int32Array(wallCount + 1)];
-        for (const [sector, bits] of found) {
-            const { low, high } = wallRange(sector);
-            for (const [index, bit] of [[0, BY_LOTAG], [1, BY_HITAG]]) {
-                if (bits & bit && low < high) {
-                    starts[index][low] += 1;
-                    starts[index][high] -= 1;
-                }
-            }
-        }
-        const marked = { 'by-lotag': [], 'by-hitag': [], 'by-both': [] };
-        const open = [0, 0];
-        for (let i = 0; i < wallCount; ++i) {
-            open[0] += starts[0][i];
-            open[1] += starts[1][i];
-            const bits = (open[0] > 0 ? BY_LOTAG : 0) | (open[1] > 0 ? BY_HITAG : 0);
-            if (bits) {
-                marked[searchClass(bits)].push(points[i]);
-            }
-        }
-
-        ui.plan.append(svgElement('path', { class: 'walls', d: points.join('') }));
-        for (const [kind, pieces] of Object.entries(marked)) {
-            if (pieces.length) {
-                ui.plan.append(svgElement('path', { class: 'hits ' + kind, d: pieces.join('') }));
-            }
-        }
-        ui.plan.append(svgElement('path', { class: 'picked-walls', d: '' }));
-
-        const sorted = [...found.keys()].sort((a, b) => a - b);
-        for (const sector of sorted) {
-            const kind = searchClass(found.get(sector));
-            const range = wallRange(sector);
-            if (range.low < range.high) {
-                // The label goes at the first wall, or at the first one in the table where that is not.
-                const anchor = range.first >= 0 && range.first < wallCount ? range.first : range.low;
-                const [x, y] = at(anchor);
-                const mark = svgElement('g', { class: 'match ' + kind, 'data-sector': sector });
-                const title = svgElement('title');
-                title.textContent = describe(sector);
-                const label = svgElement('text', { x: (x + 6).toFixed(1), y: (y - 6).toFixed(1) });
-                label.textContent = String(sector);
-                mark.append(title, svgElement('circle', { cx: x.toFixed(1), cy: y.toFixed(1), r: 6 }), label);
-                ui.plan.append(mark);
-            } else {
-                const item = document.createElement('li');
-                item.className = 'match ' + kind;
-                item.dataset.sector = String(sector);
-                item.textContent =
-                    describe(sector) + ': none of them is in the plan, which has ' + (wallCount ? 'walls 0 to ' + (wallCount - 1) : 'no walls') + '.';
-                ui.unplaced.append(item);
-            }
+        setHidden(ui.planView, false);
+        plan.show(run, found, sameMap);
+        plan.pick(pointed !== null ? pointed : chosen, false);
+        for (const sector of plan.unplaced) {
+            const item = document.createElement('li');
+            item.className = 'match ' + KINDS[found.get(sector)];
+            item.dataset.sector = String(sector);
+            item.textContent =
+                describe(sector) + ': none of them is in the plan, which has ' +
+                (run.wallCount ? 'walls 0 to ' + (run.wallCount - 1) : 'no walls') + '.';
+            ui.unplaced.append(item);
         }
         ui.caption.textContent =
-            'Plan of ' + countOf(wallCount, 'wall point') + '; ' + countOf(found.size, 'sector') +
-            (found.size ? ' found, each marked with its index at its first wall.' : ' found.');
+            'Plan of ' + countOf(run.wallCount, 'wall point') + '; ' + countOf(found.size, 'sector') +
+            (found.size ? ' found, each ringed at its first wall, their positions listed under Matches.' : ' found.');
         // The colours' key, for the searches that found something.
-        const kinds = new Set([...found.values()].map(searchClass));
-        const names = { 'by-lotag': 'lotag search', 'by-hitag': 'hitag search', 'by-both': 'both searches' };
-        for (const kind of Object.keys(names).filter((name) => kinds.has(name))) {
+        const kinds = new Set(found.values());
+        const names = { 1: 'lotag search', 2: 'hitag search', 3: 'both searches' };
+        for (const bits of [1, 2, 3].filter((kind) => kinds.has(kind))) {
             const key = document.createElement('span');
-            key.className = 'key ' + kind;
-            key.textContent = names[kind];
+            key.className = 'key ' + KINDS[bits];
+            key.textContent = names[bits];
             ui.caption.append(' ', key);
         }
-        showPicked();
     }
 
-    // Picks out the sector pointed at, or else the chosen one.
-    function showPicked() {
+    function showPickedLines() {
+        transcript.markPicked(pointed !== null ? pointed : chosen);
+    }
+
+    // Picks out the sector pointed at, or else the chosen one, everywhere it is shown.
+    function showPicked(reveal) {
         const sector = pointed !== null ? pointed : chosen;
-        for (const element of document.querySelectorAll('.picked')) {
-            element.classList.remove('picked');
+        showPickedLines();
+        plan.pick(sector, reveal && pointed === null);
+        for (const item of ui.unplaced.children) {
+            item.classList.toggle('picked', Number(item.dataset.sector) === sector);
         }
-        const layer = ui.plan.querySelector('.picked-walls');
-        if (layer) {
-            layer.setAttribute('d', '');
-        }
-        if (sector === null || !result) {
-            return;
-        }
-        for (const element of document.querySelectorAll('[data-sector="' + sector + '"]')) {
-            element.classList.add('picked');
-        }
-        const mark = ui.plan.querySelector('.match[data-sector="' + sector + '"]');
-        if (mark) {
-            // Drawn last, so that its label is not under another's.
-            ui.plan.append(mark);
-        }
-        if (layer) {
-            const { low, high } = wallRange(sector);
-            layer.setAttribute('d', points.slice(low, high).join(''));
-            ui.plan.insertBefore(layer, mark || null);
+        for (const row of ui.results.tBodies[0].rows) {
+            row.classList.toggle('picked', row.dataset.sector !== undefined && Number(row.dataset.sector) === sector);
         }
     }
 
-    function sectorOf(target) {
-        const element = target instanceof Element ? target.closest('[data-sector]') : null;
-        return element ? Number(element.dataset.sector) : null;
-    }
-
-    function moveFocus(line) {
-        for (const other of result.lines) {
-            other.tabIndex = -1;
-        }
-        line.tabIndex = 0;
-        line.focus();
-    }
-
-    function onReportKey(event) {
-        if (!result || !result.lines.length) {
-            return;
-        }
-        const lines = result.lines;
-        const current = lines.indexOf(document.activeElement);
-        const moves = {
-            ArrowDown: Math.min(current + 1, lines.length - 1),
-            ArrowUp: Math.max(current - 1, 0),
-            Home: 0,
-            End: lines.length - 1,
-        };
-        if (event.key in moves && current >= 0) {
-            moveFocus(lines[moves[event.key]]);
-            event.preventDefault();
-        } else if (event.key === 'Escape') {
-            chosen = null;
-            document.activeElement.blur();
-            showPicked();
-        }
+    // On a narrow screen the console and the plan take turns; the chosen sector stays chosen.
+    function showView(view) {
+        ui.area.dataset.view = view;
+        ui.showReport.setAttribute('aria-pressed', String(view === 'report'));
+        ui.showPlan.setAttribute('aria-pressed', String(view === 'plan'));
     }
 
     function pick(file) {
         const count = ++pickCount;
         coreReady
-            .then(() => file.slice(0, core._tagfind_map_read_limit() >>> 0).arrayBuffer())
+            .then(() => file.slice(0, core.readLimit).arrayBuffer())
             .then(
                 (buffer) => new Uint8Array(buffer),
                 () => null,
@@ -431,16 +317,6 @@
         return event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
     }
 
-    function safely(handler) {
-        return (event) => {
-            try {
-                handler(event);
-            } catch (error) {
-                fail(error);
-            }
-        };
-    }
-
     ui.map.addEventListener('change', () => {
         if (ui.map.files.length) {
             pick(ui.map.files[0]);
@@ -449,6 +325,11 @@
     ui.mode.addEventListener('change', safely(update));
     ui.lotag.addEventListener('input', safely(update));
     ui.hitag.addEventListener('input', safely(update));
+    ui.showReport.addEventListener('click', () => showView('report'));
+    ui.showPlan.addEventListener('click', () => showView('plan'));
+    ui.zoomIn.addEventListener('click', () => plan.zoom(1.5));
+    ui.zoomOut.addEventListener('click', () => plan.zoom(1 / 1.5));
+    ui.zoomReset.addEventListener('click', () => plan.reset());
 
     // A file dropped anywhere is the map; the browser would otherwise open it in place of the page.
     document.addEventListener('dragover', (event) => {
@@ -480,53 +361,39 @@
         }
     });
 
-    // Pointing at a report line or at a mark picks out its sector alike.
-    for (const area of [ui.report, ui.plan]) {
-        area.addEventListener('mouseover', safely((event) => {
-            pointed = sectorOf(event.target);
-            showPicked();
-        }));
-        area.addEventListener('mouseleave', safely(() => {
-            pointed = null;
-            showPicked();
-        }));
-    }
-    ui.report.addEventListener('focusin', safely((event) => {
-        const sector = sectorOf(event.target);
-        if (sector !== null) {
-            chosen = sector;
-            moveFocus(event.target);
-            showPicked();
+    // Pointing at a report line picks out its sector, as pointing at its mark does.
+    ui.report.addEventListener('mouseover', safely((event) => {
+        const index = transcript.indexOf(event.target);
+        const sector = index >= 0 ? transcript.sectorAt(index) : null;
+        if (sector !== pointed) {
+            pointed = sector;
+            showPicked(false);
         }
     }));
-    ui.report.addEventListener('keydown', safely(onReportKey));
-    ui.report.addEventListener('click', (event) => {
-        if (event.target instanceof HTMLElement && event.target.classList.contains('line')) {
-            event.target.focus();
+    ui.report.addEventListener('mouseleave', safely(() => {
+        pointed = null;
+        showPicked(false);
+    }));
+    ui.results.addEventListener('mouseover', safely((event) => {
+        const sector = page.sectorOf(event.target);
+        if (sector !== pointed) {
+            pointed = sector;
+            showPicked(false);
         }
-    });
-    ui.plan.addEventListener('click', (event) => {
-        // A mark leads to its sector's first report line.
-        const sector = sectorOf(event.target);
-        const line = result && result.lines.find((other) => Number(other.dataset.sector) === sector);
-        if (line) {
-            line.focus();
-        }
-    });
+    }));
+    ui.results.addEventListener('mouseleave', safely(() => {
+        pointed = null;
+        showPicked(false);
+    }));
 
-    // The plan is drawn in the picture's own pixels, so it is drawn again when that changes size.
-    let redraw = 0;
-    new ResizeObserver(() => {
-        cancelAnimationFrame(redraw);
-        redraw = requestAnimationFrame(safely(drawPlan));
-    }).observe(ui.plan);
-
-    coreReady.then((module) => {
-        core = module;
+    const coreReady = page.core.start();
+    coreReady.then((made) => {
+        core = made;
         if (ui.map.files.length) {
             pick(ui.map.files[0]);
         }
         update();
-    }, (error) => fail('tagfind could not start: ' + error));
+    }).catch((error) => fail('tagfind could not start: ' + error));
+    showView('report');
     update();
-})();
+})(tagfindPage);

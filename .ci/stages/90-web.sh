@@ -25,15 +25,23 @@ name=$(basename "${zips[0]}" .zip)
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 unzip -q "${zips[0]}" -d "$unpacked"
-# The page, whole, in one folder: the HTML, the two scripts and the style sheet.
+# The page, whole, in one folder: the HTML, the style sheet, the page's
+# scripts and the core's.
 contents=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-expected="./$name/index.html ./$name/page.js ./$name/style.css ./$name/tagfind-core.js "
+expected=""
+for file in core.js index.html page.js plan.js style.css table.js tagfind-core.js transcript.js; do
+    expected+="./$name/$file "
+done
 [ "$contents" = "$expected" ] || { echo "the zip holds: $contents" >&2; exit 1; }
 
 # The browser is the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
 node tests/web/page_test.mjs --page "$unpacked/$name/index.html" --tool build-web-native/tagfind \
     --examples examples --screenshot "$build/web-example.png"
+# The page as a person meets it: empty state, plan, layout and axe-core.
+node tests/web/quality_test.mjs --page "$unpacked/$name/index.html" --examples examples
+# The costs on the largest maps, failing where one is over twice its target.
+node tests/web/bench.mjs --page "$unpacked/$name/index.html" --limits
 
 echo "--- sizes in bytes"
 wc -c web/index.html web/page.js web/style.css "$build/page/tagfind-core.js" "${zips[0]}" "$build/web-example.png"

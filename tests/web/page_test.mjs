@@ -13,6 +13,7 @@ import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { launch, openPage, pickMap, screenshotExample, search } from './browser.mjs';
+import { mapFile, range } from './maps.mjs';
 
 const { values: options } = parseArgs({
     options: {
@@ -30,34 +31,6 @@ for (const required of ['page', 'tool', 'examples']) {
     // The tool runs in the folder of the maps, so every path is made absolute first.
     options[required] = resolve(options[required]);
 }
-
-// A map file's bytes, little-endian, laid out field by field: version,
-// 16 skipped bytes, the sector count and 40-byte sector records, the wall
-// count and 32-byte wall records. The counts default to the records given;
-// `length` cuts the file short.
-function mapFile({ version = 7, sectors = [], walls = [], sectorCount = sectors.length, wallCount = walls.length, length }) {
-    const bytes = Buffer.alloc(4 + 16 + 2 + 40 * sectors.length + 2 + 32 * walls.length);
-    bytes.writeInt32LE(version, 0);
-    bytes.writeInt16LE(sectorCount, 20);
-    let at = 22;
-    for (const { firstWall = 0, wallCount: count = 0, lotag = 0, hitag = 0 } of sectors) {
-        bytes.writeInt16LE(firstWall, at);
-        bytes.writeInt16LE(count, at + 2);
-        bytes.writeInt16LE(lotag, at + 34);
-        bytes.writeInt16LE(hitag, at + 36);
-        at += 40;
-    }
-    bytes.writeInt16LE(wallCount, at);
-    at += 2;
-    for (const { x, y } of walls) {
-        bytes.writeInt32LE(x, at);
-        bytes.writeInt32LE(y, at + 4);
-        at += 32;
-    }
-    return length === undefined ? bytes : bytes.subarray(0, length);
-}
-
-const range = (n) => Array.from({ length: n }, (_, i) => i);
 
 // Six walls declared, the file ending inside the third: the walls it lacks
 // load as zeros. Tagged 3: a sector wholly in the file, one reaching past
@@ -221,7 +194,8 @@ try {
 
     await check('a map dropped anywhere on the page is the map', async (page) => {
         const path = writeCase(example);
-        const box = await (await page.$('#plan')).boundingBox();
+        // Before a map the page shows what to do in place of the plan; the drop lands there.
+        const box = await (await page.$('#empty')).boundingBox();
         const where = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
         const data = { items: [], files: [path], dragOperationsMask: 1 };
         const runs = await page.$eval('#report', (report) => Number(report.dataset.runs || 0));

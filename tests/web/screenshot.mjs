@@ -1,26 +1,73 @@
-// Writes README's picture of the page: the example search in the built page.
+// Pictures of the built page: the example map in a page of the given size and
+// colour scheme, in one state, one PNG named after them
+// (web-1280x800-light-search.png) in --dir, or the file --out.
 //
-//   node screenshot.mjs --page DIR/index.html --map examples/example.map --out doc/web-page.png
-import { resolve } from 'node:path';
+//   node screenshot.mjs --page DIR/index.html --map examples/example.map
+//       [--width 1280] [--height 800] [--scheme light|dark]
+//       [--state before|search|refused|all] [--dir DIR | --out FILE.png]
+//
+// States: before a map; after the example search (lotag 1, then hitag 5);
+// after a refused map (a version-6 file); `all` writes each.
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { launch, openPage, screenshotExample } from './browser.mjs';
+import { launch, openPage, pickMap, search } from './browser.mjs';
+import { mapFile } from './maps.mjs';
 
 const { values: options } = parseArgs({
-    options: { page: { type: 'string' }, map: { type: 'string' }, out: { type: 'string' }, width: { type: 'string', default: '1000' } },
+    options: {
+        page: { type: 'string' },
+        map: { type: 'string' },
+        out: { type: 'string' },
+        dir: { type: 'string', default: '.' },
+        width: { type: 'string', default: '1280' },
+        height: { type: 'string', default: '800' },
+        scheme: { type: 'string', default: 'light' },
+        state: { type: 'string', default: 'search' },
+    },
 });
-if (!options.page || !options.map || !options.out) {
-    console.error('usage: node screenshot.mjs --page INDEX_HTML --map EXAMPLE_MAP --out PNG [--width PIXELS]');
+const STATES = ['before', 'search', 'refused'];
+if (!options.page || !options.map || !['light', 'dark'].includes(options.scheme) || ![...STATES, 'all'].includes(options.state)) {
+    console.error('usage: node screenshot.mjs --page INDEX_HTML --map EXAMPLE_MAP [--width W] [--height H] [--scheme light|dark] [--state before|search|refused|all] [--dir DIR | --out PNG]');
     process.exit(2);
 }
+const width = Number(options.width);
+const height = Number(options.height);
+const work = mkdtempSync(join(tmpdir(), 'tagfind-web-shot-'));
+const refused = join(work, 'old.map');
+writeFileSync(refused, mapFile({ version: 6 }));
 
 const session = await launch();
 try {
-    const { page, problems } = await openPage(session.browser, resolve(options.page));
-    await screenshotExample(page, resolve(options.map), resolve(options.out), Number(options.width));
-    if (problems.length) {
-        throw new Error(problems.join('\n'));
+    for (const state of options.state === 'all' ? STATES : [options.state]) {
+        const { page, problems } = await openPage(session.browser, resolve(options.page), { width, height });
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: options.scheme }]);
+        if (state !== 'before') {
+            await pickMap(page, resolve(options.map));
+            await search(page, 'both', { lotag: '1', hitag: '5' });
+        }
+        if (state === 'refused') {
+            await pickMap(page, refused);
+        }
+        // The answer field keeps the focus, as it would for someone typing, without its caret.
+        await page.$eval('#hitag', (input) => {
+            input.style.caretColor = 'transparent';
+        });
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        const path = options.out
+            ? resolve(options.out)
+            : join(resolve(options.dir), `web-${width}x${height}-${options.scheme}-${state}.png`);
+        // The first screen, as it opens: what a person sees before scrolling.
+        await page.screenshot({ path });
+        console.log(path);
+        if (problems.length) {
+            throw new Error(problems.join('\n'));
+        }
+        await page.close();
     }
 } finally {
     await session.close();
+    rmSync(work, { recursive: true, force: true });
 }

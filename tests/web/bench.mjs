@@ -1,0 +1,260 @@
+// The browser page's costs on the largest maps, measured in the system's
+// Chromium from a trace of the page's main thread: the work of each task
+// (script, style, layout, paint) from an input event until its frame is
+// painted, for picking the file, for each keystroke in an answer field, for
+// pointing at report lines, for walking them with the arrow keys and for a
+// resize; and the page's DOM nodes. Two maps: the full map (1,024 sectors of
+// 8 walls, every sector listed by both searches) and the worst case (every
+// sector spanning all 8,192 walls).
+//
+//   node bench.mjs --page DIR/index.html [--limits] [--json FILE]
+//
+// With --limits it fails where a time is over twice its target (one frame,
+// 16 ms, of work per keystroke, the median of 40; 50 ms for the pick and for
+// any task), as the browser stage runs it on a shared machine, or where the
+// page holds more than 3,000 nodes. A figure without a target is reported.
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { launch, openPage, pickMap } from './browser.mjs';
+import { fullMap, worstMap } from './maps.mjs';
+
+const { values: options } = parseArgs({
+    options: { page: { type: 'string' }, limits: { type: 'boolean', default: false }, json: { type: 'string' } },
+});
+if (!options.page) {
+    console.error('usage: node bench.mjs --page INDEX_HTML [--limits] [--json FILE]');
+    process.exit(2);
+}
+
+export const TARGETS = { keystroke: 16, pick: 50, task: 50, nodes: 3000 };
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted.length ? sorted[Math.floor((sorted.length - 1) / 2)] : 0;
+};
+
+// The renderer's main-thread tasks in a trace, as [start, end] in ms, and
+// the input events (keydown, mousemove, ...) with their times.
+function mainThreadTasks(trace) {
+    const events = JSON.parse(Buffer.from(trace).toString('utf8')).traceEvents;
+    const main = new Set(
+        events
+            .filter((event) => event.ph === 'M' && event.name === 'thread_name' && event.args.name === 'CrRendererMain')
+            .map((event) => `${event.pid}:${event.tid}`),
+    );
+    const onMain = (event) => main.has(`${event.pid}:${event.tid}`);
+    const tasks = events
+        .filter((event) => onMain(event) && event.ph === 'X' && (event.name === 'RunTask' || event.name === 'ThreadControllerImpl::RunTask'))
+        .map((event) => [event.ts / 1000, (event.ts + event.dur) / 1000])
+        .sort((a, b) => a[0] - b[0]);
+    // Nested tasks (a task run inside another) count once, in the outer one.
+    const outer = [];
+    for (const task of tasks) {
+        if (outer.length && task[0] < outer[outer.length - 1][1]) {
+            outer[outer.length - 1][1] = Math.max(outer[outer.length - 1][1], task[1]);
+        } else {
+            outer.push(task);
+        }
+    }
+    // The marks that the listeners installed by markInputs() leave, named after their events.
+    const inputs = events
+        .filter((event) => event.cat === 'blink.user_timing' && /^input:/.test(event.name))
+        .map((event) => ({ type: event.name.slice(6), at: event.ts / 1000 }))
+        .sort((a, b) => a.at - b.at);
+    return { tasks: outer, inputs };
+}
+
+// The work from each mark on, until the next mark (or the trace's end): the
+// sum of the tasks that start in that stretch, and the longest of them.
+function workAfter(tasks, marks) {
+    return marks.map((mark, i) => {
+        const end = i + 1 < marks.length ? marks[i + 1] : Infinity;
+        // The task that dispatched the event began just before it.
+        const durations = tasks.filter((task) => task[1] > mark && task[0] < end).map((task) => task[1] - task[0]);
+        return { work: durations.reduce((a, b) => a + b, 0), longest: Math.max(0, ...durations) };
+    });
+}
+
+// Only the top-level tasks and the page's marks are traced: the timeline's
+// own events would cost the page more than some of its work.
+async function traced(page, body) {
+    await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
+    await body();
+    return mainThreadTasks(await page.tracing.stop());
+}
+
+// Waits until the page has painted a frame after what was just done, and a
+// little idle time after it, so that the work it caused is in the trace.
+async function settle(page, idle = 80) {
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await sleep(idle);
+}
+
+async function domNodes(page) {
+    return page.evaluate(() => {
+        const walker = document.createTreeWalker(document, NodeFilter.SHOW_ALL);
+        let count = 1;
+        while (walker.nextNode()) {
+            ++count;
+        }
+        return count;
+    });
+}
+
+// A mark in the trace when an input event reaches the page, before its handlers run.
+async function markInputs(page) {
+    await page.evaluate(() => {
+        for (const type of ['keydown', 'change']) {
+            window.addEventListener(type, () => performance.mark('input:' + type), true);
+        }
+    });
+}
+
+async function measureMap(browser, path) {
+    const { page, problems } = await openPage(browser, options.page, { width: 1280, height: 800 });
+    await markInputs(page);
+    const figures = {};
+    figures.nodesBefore = await domNodes(page);
+    await page.select('#mode', 'both');
+    await page.type('#lotag', '1');
+    await page.type('#hitag', '1');
+    await settle(page);
+
+    // Picking the file: from the file input's change event to the painted frame.
+    let trace = await traced(page, async () => {
+        await pickMap(page, path);
+        await settle(page);
+    });
+    const change = trace.inputs.find((input) => input.type === 'change');
+    const pickStart = change ? change.at : trace.tasks[0][0];
+    const pickTasks = trace.tasks.filter((task) => task[1] > pickStart);
+    figures.pick = pickTasks.reduce((sum, task) => sum + task[1] - task[0], 0);
+    figures.pickLongest = Math.max(0, ...pickTasks.map((task) => task[1] - task[0]));
+    figures.lines = await page.$$eval('#report', ([report]) => (report.textContent.match(/SECTOR/g) || []).length);
+    figures.nodes = await domNodes(page);
+
+    // Keystrokes in the answer fields, each waited out before the next:
+    // every one re-runs both searches over the whole map, and each changes
+    // what they list: 1 and 1 list 2,048 lines, 1 and 12 or 12 and 1 half.
+    const keys = [];
+    for (let i = 0; i < 10; ++i) {
+        keys.push(['#hitag', '2'], ['#hitag', 'Backspace'], ['#lotag', '2'], ['#lotag', 'Backspace']);
+    }
+    trace = await traced(page, async () => {
+        let focused = null;
+        for (const [field, key] of keys) {
+            if (field !== focused) {
+                await page.focus(field);
+                focused = field;
+            }
+            await page.keyboard.press(key);
+            await settle(page, 30);
+        }
+        await settle(page);
+    });
+    const keydowns = trace.inputs.filter((input) => input.type === 'keydown').map((input) => input.at);
+    const strokes = workAfter(trace.tasks, keydowns);
+    figures.keystrokeMedian = median(strokes.map((stroke) => stroke.work));
+    figures.keystrokeMax = Math.max(...strokes.map((stroke) => stroke.work));
+    figures.keystrokeLongest = Math.max(...strokes.map((stroke) => stroke.longest));
+    figures.keystrokes = strokes.length;
+
+    // Pointing at the report lines in view, one after another.
+    const report = await (await page.$('#report')).boundingBox();
+    trace = await traced(page, async () => {
+        for (let y = report.y + 8; y < Math.min(report.y + report.height, 790); y += 9) {
+            await page.mouse.move(report.x + 120, y);
+            await sleep(20);
+        }
+        await page.mouse.move(5, 5);
+        await settle(page);
+    });
+    figures.hoverLongest = Math.max(0, ...trace.tasks.map((task) => task[1] - task[0]));
+
+    // Walking the lines with the arrow keys, from the first.
+    await page.focus('#report .line');
+    trace = await traced(page, async () => {
+        for (let i = 0; i < 60; ++i) {
+            await page.keyboard.press('ArrowDown');
+            await settle(page, 10);
+        }
+        await settle(page);
+    });
+    const arrows = workAfter(trace.tasks, trace.inputs.filter((input) => input.type === 'keydown').map((input) => input.at));
+    figures.arrowMedian = median(arrows.map((arrow) => arrow.work));
+    figures.arrowLongest = Math.max(0, ...arrows.map((arrow) => arrow.longest));
+    figures.focusedSector = await page.evaluate(() => document.activeElement && document.activeElement.dataset.sector);
+    figures.nodesWalked = await domNodes(page);
+
+    // A resize: the plan is drawn again at its new size.
+    trace = await traced(page, async () => {
+        await page.setViewport({ width: 1000, height: 800 });
+        await settle(page);
+    });
+    figures.resizeLongest = Math.max(0, ...trace.tasks.map((task) => task[1] - task[0]));
+    await page.close();
+    figures.problems = problems;
+    return figures;
+}
+
+const work = mkdtempSync(join(tmpdir(), 'tagfind-web-bench-'));
+const session = await launch();
+const results = {};
+try {
+    for (const [name, bytes] of [['full map', fullMap()], ['worst case', worstMap()]]) {
+        const path = join(work, name.replace(' ', '-') + '.map');
+        writeFileSync(path, bytes);
+        // A first run warms the browser's caches and compiles the page's code, as a second visit would.
+        await measureMap(session.browser, path);
+        results[name] = await measureMap(session.browser, path);
+    }
+} finally {
+    await session.close();
+    rmSync(work, { recursive: true, force: true });
+}
+
+const ms = (value) => value.toFixed(1);
+const rows = [
+    ['pick the file, work to painted', (f) => ms(f.pick), TARGETS.pick],
+    ['pick the file, longest task', (f) => ms(f.pickLongest), TARGETS.task],
+    ['keystroke, median work to painted', (f) => ms(f.keystrokeMedian), TARGETS.keystroke],
+    ['keystroke, most work to painted', (f) => ms(f.keystrokeMax), null],
+    ['keystroke, longest task', (f) => ms(f.keystrokeLongest), TARGETS.task],
+    ['pointing at lines, longest task', (f) => ms(f.hoverLongest), TARGETS.task],
+    ['arrow key on a line, median work', (f) => ms(f.arrowMedian), null],
+    ['arrow key on a line, longest task', (f) => ms(f.arrowLongest), TARGETS.task],
+    ['resize, longest task', (f) => ms(f.resizeLongest), TARGETS.task],
+    ['DOM nodes before a map', (f) => String(f.nodesBefore), null],
+    ['DOM nodes after the search', (f) => String(f.nodes), TARGETS.nodes],
+    ['DOM nodes after walking 60 lines', (f) => String(f.nodesWalked), TARGETS.nodes],
+];
+const names = Object.keys(results);
+console.log(['figure (ms or nodes)'.padEnd(36), ...names.map((name) => name.padStart(11)), 'target'.padStart(8)].join(''));
+const over = [];
+for (const [title, get, target] of rows) {
+    console.log([title.padEnd(36), ...names.map((name) => get(results[name]).padStart(11)), String(target ?? '').padStart(8)].join(''));
+    for (const name of names) {
+        // Times vary with the machine's load: twice the target fails. A
+        // node count does not vary: its target is the limit.
+        const limit = target === TARGETS.nodes ? target : 2 * target;
+        if (target !== null && Number(get(results[name])) > limit) {
+            over.push(`${name}: ${title} is ${get(results[name])}, over its limit ${limit} (target ${target})`);
+        }
+    }
+}
+for (const name of names) {
+    console.log(`${name}: ${results[name].lines} report lines, ${results[name].keystrokes} keystrokes; focus walked to sector ${results[name].focusedSector}`);
+    for (const problem of results[name].problems) {
+        over.push(`${name}: ${problem}`);
+    }
+}
+if (options.json) {
+    writeFileSync(resolve(options.json), JSON.stringify(results, null, 2));
+}
+if (options.limits && over.length) {
+    console.log(over.join('\n'));
+    process.exit(1);
+}

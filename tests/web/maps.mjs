@@ -1,0 +1,56 @@
+// Map files made for the browser tests and the benchmark, byte by byte.
+
+// A map file's bytes, little-endian, laid out field by field: version,
+// 16 skipped bytes, the sector count and 40-byte sector records, the wall
+// count and 32-byte wall records. The counts default to the records given;
+// `length` cuts the file short.
+export function mapFile({ version = 7, sectors = [], walls = [], sectorCount = sectors.length, wallCount = walls.length, length }) {
+    const bytes = Buffer.alloc(4 + 16 + 2 + 40 * sectors.length + 2 + 32 * walls.length);
+    bytes.writeInt32LE(version, 0);
+    bytes.writeInt16LE(sectorCount, 20);
+    let at = 22;
+    for (const { firstWall = 0, wallCount: count = 0, lotag = 0, hitag = 0 } of sectors) {
+        bytes.writeInt16LE(firstWall, at);
+        bytes.writeInt16LE(count, at + 2);
+        bytes.writeInt16LE(lotag, at + 34);
+        bytes.writeInt16LE(hitag, at + 36);
+        at += 40;
+    }
+    bytes.writeInt16LE(wallCount, at);
+    at += 2;
+    for (const { x, y } of walls) {
+        bytes.writeInt32LE(x, at);
+        bytes.writeInt32LE(y, at + 4);
+        at += 32;
+    }
+    return length === undefined ? bytes : bytes.subarray(0, length);
+}
+
+export const range = (n) => Array.from({ length: n }, (_, i) => i);
+
+// 1,024 sectors of 8 walls each, laid out as a 32 × 32 grid of squares with
+// a wall at each corner and mid-side, every sector tagged `tag` in both
+// fields: the fullest map a level holds, every sector listed by both searches.
+export function fullMap(tag = 1) {
+    const walls = [];
+    for (let sector = 0; sector < 1024; ++sector) {
+        const left = (sector % 32) * 1024;
+        const top = Math.floor(sector / 32) * 1024;
+        for (const [dx, dy] of [[0, 0], [384, 0], [768, 0], [768, 384], [768, 768], [384, 768], [0, 768], [0, 384]]) {
+            walls.push({ x: left + dx, y: top + dy });
+        }
+    }
+    return mapFile({
+        sectors: range(1024).map((sector) => ({ firstWall: 8 * sector, wallCount: 8, lotag: tag, hitag: tag })),
+        walls,
+    });
+}
+
+// The most a plan can be asked to mark: every sector spanning all 8,192 walls,
+// all of them tagged `tag` in both fields.
+export function worstMap(tag = 1) {
+    return mapFile({
+        sectors: range(1024).map(() => ({ firstWall: 0, wallCount: 8192, lotag: tag, hitag: tag })),
+        walls: range(8192).map((i) => ({ x: (i % 128) * 64, y: Math.floor(i / 128) * 64 })),
+    });
+}

@@ -1,0 +1,125 @@
+// The console tool's run, compiled into tagfind-core.js, as the page calls
+// it: a picked file's name and bytes and the answers go in; the bytes
+// printed and the binding's tables of numbers come out. Every number the
+// page shows is read from those tables, never from the printed text.
+'use strict';
+
+var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
+
+(function (page) {
+    // The command lines, as the binding numbers them.
+    const MODES = { lotag: 0, hitag: 1, both: 2 };
+    // The binding's tables, by the field orders of binding.cpp's enums.
+    const TABLES = { load: 0, search: 1, line: 2, sector: 3, wall: 4 };
+    const LOAD = { status: 0, field: 1, found: 2, capacity: 3 };
+    const SEARCH = { ran: 0, readNumber: 1, hasValue: 2, value: 3, lines: 4, firstLine: 5, promptStart: 6 };
+    const LINE = { search: 0, sector: 1, wallCount: 2, firstWall: 3, hasCoOrds: 4, x: 5, y: 6, lotag: 7, hitag: 8, start: 9, length: 10 };
+    const FIELD_COUNTS = { load: 4, search: 7, line: 11, sector: 4, wall: 2 };
+    const LOAD_OUTCOMES = ['loaded', 'cannot-open', 'too-short', 'bad-version', 'over-capacity'];
+    const LOAD_FIELDS = ['none', 'version', 'sector count', 'wall count'];
+
+    function start() {
+        if (typeof createTagfind !== 'function') {
+            return Promise.reject(new Error('tagfind-core.js did not load'));
+        }
+        let made;
+        try {
+            made = createTagfind();
+        } catch (error) {
+            return Promise.reject(error);
+        }
+        return Promise.resolve(made.ready || made).then((module) => new Core(module));
+    }
+
+    function Core(module) {
+        this.module = module;
+        for (const [table, count] of Object.entries(FIELD_COUNTS)) {
+            if (module._tagfind_field_counts(TABLES[table]) !== count) {
+                throw new Error('tagfind-core.js was built from another binding: its ' + table + ' table differs');
+            }
+        }
+        this.version = this.cString(module._tagfind_version());
+        this.readLimit = module._tagfind_map_read_limit() >>> 0;
+        this.encoder = new TextEncoder();
+    }
+
+    Core.prototype.cString = function (pointer) {
+        const heap = this.module.HEAPU8;
+        let end = pointer >>> 0;
+        while (heap[end] !== 0) {
+            ++end;
+        }
+        return new TextDecoder().decode(heap.subarray(pointer >>> 0, end));
+    };
+
+    // Copies out of the module's memory, which moves when it grows.
+    Core.prototype.ints = function (pointer, count) {
+        const first = (pointer >>> 0) / 4;
+        return this.module.HEAP32.slice(first, first + count);
+    };
+
+    // Runs `tagfind NAME OPTIONS` over the map's bytes (null: a file that
+    // could not be read) with `answers` as standard input. `keep` says what
+    // to copy out besides the outcome: 'counts' nothing more, for a run
+    // that is only counted; 'lines' the output and its lines; 'all' the
+    // loaded sectors and walls too, which only a new map changes.
+    Core.prototype.run = function (name, bytes, mode, answers, keep) {
+        const m = this.module;
+        const nameBytes = this.encoder.encode(name);
+        const typed = this.encoder.encode(answers);
+        const map = bytes || new Uint8Array(0);
+        const at = m._tagfind_input(nameBytes.length + map.length + typed.length) >>> 0;
+        m.HEAPU8.set(nameBytes, at);
+        m.HEAPU8.set(map, at + nameBytes.length);
+        m.HEAPU8.set(typed, at + nameBytes.length + map.length);
+        const status = m._tagfind_run(nameBytes.length, map.length, typed.length, MODES[mode], bytes ? 1 : 0);
+
+        const load = this.ints(m._tagfind_load(), FIELD_COUNTS.load);
+        const searchTable = this.ints(m._tagfind_searches(), 2 * FIELD_COUNTS.search);
+        const searches = [0, 1].map((index) => {
+            const row = searchTable.subarray(index * FIELD_COUNTS.search, (index + 1) * FIELD_COUNTS.search);
+            if (!row[SEARCH.ran]) {
+                return null;
+            }
+            return {
+                field: index === 0 ? 'lotag' : 'hitag',
+                readNumber: row[SEARCH.readNumber] === 1,
+                hasValue: row[SEARCH.hasValue] === 1,
+                value: row[SEARCH.value],
+                lines: row[SEARCH.lines],
+                firstLine: row[SEARCH.firstLine],
+                promptStart: row[SEARCH.promptStart],
+            };
+        });
+        const run = {
+            name,
+            mode,
+            status,
+            load: {
+                outcome: LOAD_OUTCOMES[load[LOAD.status]] || 'cannot-open',
+                field: LOAD_FIELDS[load[LOAD.field]] || 'none',
+                found: load[LOAD.found],
+                capacity: load[LOAD.capacity],
+            },
+            searches,
+            lineCount: m._tagfind_line_count(),
+        };
+        if (keep === 'counts') {
+            return run;
+        }
+        const size = m._tagfind_output_size() >>> 0;
+        const output = m._tagfind_output() >>> 0;
+        run.output = m.HEAPU8.slice(output, output + size);
+        run.lines = this.ints(m._tagfind_lines(), FIELD_COUNTS.line * run.lineCount);
+        if (keep !== 'all') {
+            return run;
+        }
+        run.sectorCount = m._tagfind_sector_count();
+        run.sectors = this.ints(m._tagfind_sectors(), FIELD_COUNTS.sector * run.sectorCount);
+        run.wallCount = m._tagfind_wall_count();
+        run.walls = this.ints(m._tagfind_walls(), FIELD_COUNTS.wall * run.wallCount);
+        return run;
+    };
+
+    page.core = { start, LINE, LINE_FIELDS: FIELD_COUNTS.line, SECTOR_FIELDS: FIELD_COUNTS.sector };
+})(tagfindPage);

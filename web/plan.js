@@ -1,0 +1,730 @@
+// The plan: every wall of the loaded table as a point at its x, y (y growing
+// downward), the walls of the listed sectors in the colour of the search
+// that listed them. The points are painted on a canvas, one path per colour,
+// from the numbers alone: nothing is measured per point. Over it an SVG
+// holds what can be pointed at: a ring at each listed sector's first wall
+// (class match, one per sector), the labels that fit at the current zoom
+// (class label) and the picked sector's walls. No lines join the points: the
+// tool reads no order of walls, and the plan invents none.
+//
+// The view zooms and pans: the wheel or a pinch, a drag, the keys + - and
+// the arrows on the focused plan, and the zoom buttons; reset fits the map.
+'use strict';
+
+var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
+
+(function (page) {
+    const SVG = 'http://www.w3.org/2000/svg';
+    const BY_LOTAG = 1;
+    const BY_HITAG = 2;
+    const KINDS = { 1: 'by-lotag', 2: 'by-hitag', 3: 'by-both' };
+    // Room around the fitted map, in CSS pixels, for the rings and labels at its edge.
+    const MARGIN = 24;
+    const RING = 7;
+    // The most labels drawn at once, however far the view is zoomed out.
+    const MOST_LABELS = 300;
+    const LABEL_GAP = 2;
+
+    // The pixel offsets of a dot of the given radius: a disc, or a square.
+    const stamps = new Map();
+    function stamp(radius, round) {
+        const key = radius + (round ? 'o' : 's');
+        if (!stamps.has(key)) {
+            const offsets = [];
+            const reach = Math.ceil(radius);
+            for (let dy = -reach; dy <= reach; ++dy) {
+                for (let dx = -reach; dx <= reach; ++dx) {
+                    if (round ? dx * dx + dy * dy <= radius * radius + 0.5 : Math.abs(dx) <= radius - 0.5 && Math.abs(dy) <= radius - 0.5) {
+                        offsets.push(dx, dy);
+                    }
+                }
+            }
+            stamps.set(key, offsets);
+        }
+        return stamps.get(key);
+    }
+
+    // An attribute set to the value it has costs a style recalculation all
+    // the same; most of a thousand rings keep theirs from run to run.
+    // The values set are kept beside the element: reading an attribute back costs more than the test.
+    function setIfChanged(element, name, value) {
+        const held = element.held || (element.held = {});
+        if (held[name] !== value) {
+            held[name] = value;
+            element.setAttribute(name, value);
+        }
+    }
+
+    // A stamp's offsets as steps in a picture `width` pixels wide, with the pairs for its edges.
+    function linear(pairs, width) {
+        const list = new Int32Array(pairs.length / 2);
+        let reach = 0;
+        for (let k = 0; k < pairs.length; k += 2) {
+            list[k / 2] = pairs[k + 1] * width + pairs[k];
+            reach = Math.max(reach, Math.abs(pairs[k]), Math.abs(pairs[k + 1]));
+        }
+        return { list, pairs, reach: reach + 1 };
+    }
+
+    // The pixel offsets of a ring of the given radius and thickness.
+    function ringStamp(radius, thickness) {
+        const key = radius + 'r' + thickness;
+        if (!stamps.has(key)) {
+            const offsets = [];
+            const reach = Math.ceil(radius + thickness / 2);
+            const inner = (radius - thickness / 2) ** 2;
+            const outer = (radius + thickness / 2) ** 2;
+            for (let dy = -reach; dy <= reach; ++dy) {
+                for (let dx = -reach; dx <= reach; ++dx) {
+                    const d = dx * dx + dy * dy;
+                    if (d >= inner && d <= outer) {
+                        offsets.push(dx, dy);
+                    }
+                }
+            }
+            stamps.set(key, offsets);
+        }
+        return stamps.get(key);
+    }
+
+    function bounds(walls, count) {
+        let minX = Infinity;
+        let minY = Infinity;
+        let maxX = -Infinity;
+        let maxY = -Infinity;
+        for (let i = 0; i < count; ++i) {
+            const x = walls[2 * i];
+            const y = walls[2 * i + 1];
+            if (x < minX) minX = x;
+            if (x > maxX) maxX = x;
+            if (y < minY) minY = y;
+            if (y > maxY) maxY = y;
+        }
+        return count ? { minX, minY, maxX, maxY } : { minX: 0, minY: 0, maxX: 0, maxY: 0 };
+    }
+
+    function svgElement(name, attributes) {
+        const element = document.createElementNS(SVG, name);
+        for (const [key, value] of Object.entries(attributes || {})) {
+            element.setAttribute(key, value);
+        }
+        return element;
+    }
+
+    function Plan(view, svg, canvas, events) {
+        this.view = view;
+        this.svg = svg;
+        this.canvas = canvas;
+        this.events = events;
+        this.context = canvas.getContext('2d');
+        this.width = 0;
+        this.height = 0;
+        this.run = null;
+        this.found = new Map();
+        this.sorted = [];
+        this.wallBits = new Uint8Array(0);
+        this.anchors = new Map();
+        this.scale = 1;
+        this.cx = 0;
+        this.cy = 0;
+        this.fitted = true;
+        this.picked = null;
+        this.frame = 0;
+        this.colours = null;
+        this.digitWidth = 0;
+        this.marks = svgElement('g', { class: 'marks' });
+        this.pickedWalls = svgElement('path', { class: 'picked-walls', d: '' });
+        this.labels = svgElement('g', { class: 'labels' });
+        this.rings = [];
+        this.labelPool = [];
+        svg.append(this.marks, this.pickedWalls, this.labels);
+        this.listen();
+        const schemes = matchMedia('(prefers-color-scheme: dark)');
+        schemes.addEventListener('change', () => {
+            this.colours = null;
+            this.requestDraw();
+        });
+        new ResizeObserver((entries) => {
+            const box = entries[entries.length - 1].contentRect;
+            this.resize(box.width, box.height);
+        }).observe(view);
+    }
+
+    // The colours of the style sheet as the pixels hold them (RGBA in memory order).
+    Plan.prototype.readColours = function () {
+        const style = getComputedStyle(this.view);
+        const probe = this.context;
+        const pixel = (name) => {
+            probe.fillStyle = '#000';
+            probe.fillStyle = style.getPropertyValue(name).trim();
+            const hex = /^#([0-9a-f]{6})$/i.exec(probe.fillStyle);
+            const value = hex ? parseInt(hex[1], 16) : 0x808080;
+            const r = (value >> 16) & 255;
+            const g = (value >> 8) & 255;
+            const b = value & 255;
+            return ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0;
+        };
+        this.colours = { 0: pixel('--wall'), 1: pixel('--lotag'), 2: pixel('--hitag'), 3: pixel('--both') };
+    };
+
+    Plan.prototype.resize = function (width, height) {
+        if (width === this.width && height === this.height) {
+            return;
+        }
+        const ratio = window.devicePixelRatio || 1;
+        this.width = width;
+        this.height = height;
+        this.canvas.width = Math.max(Math.round(width * ratio), 1);
+        this.canvas.height = Math.max(Math.round(height * ratio), 1);
+        this.svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
+        if (this.fitted) {
+            this.fit();
+        }
+        this.draw();
+    };
+
+    Plan.prototype.clear = function () {
+        this.run = null;
+        this.found = new Map();
+        this.sorted = [];
+        this.anchors = new Map();
+        this.picked = null;
+        this.draw();
+    };
+
+    // The walls of a sector that lie in the table the map declares:
+    // first_wall up to first_wall + wall_count - 1, cut to 0 .. walls - 1.
+    Plan.prototype.wallRange = function (sector) {
+        const first = this.run.sectors[4 * sector];
+        const count = this.run.sectors[4 * sector + 1];
+        const low = Math.max(first, 0);
+        const high = Math.min(first + Math.max(count, 0), this.run.wallCount);
+        return { first, count, low, high: Math.max(high, low) };
+    };
+
+    // A new run: the sectors it lists (sector to search bits), in ascending order.
+    Plan.prototype.show = function (run, found, sameMap) {
+        this.run = run;
+        this.found = found;
+        this.sorted = [...found.keys()].sort((a, b) => a - b);
+        const walls = run.walls;
+        const count = run.wallCount;
+        // Which searches mark each wall, from the ranges' ends alone, so that
+        // the work grows with the walls and sectors, not with the sum of the
+        // ranges (1,024 sectors of 8,192 walls each are 8M).
+        const starts = [new Int32Array(count + 1), new Int32Array(count + 1)];
+        this.anchors = new Map();
+        this.unplaced = [];
+        for (const sector of this.sorted) {
+            const bits = found.get(sector);
+            const { first, low, high } = this.wallRange(sector);
+            if (low < high) {
+                if (bits & BY_LOTAG) {
+                    starts[0][low] += 1;
+                    starts[0][high] -= 1;
+                }
+                if (bits & BY_HITAG) {
+                    starts[1][low] += 1;
+                    starts[1][high] -= 1;
+                }
+                // The ring goes at the first wall, or at the first one in the table where that is not.
+                this.anchors.set(sector, first >= 0 && first < count ? first : low);
+            } else {
+                this.unplaced.push(sector);
+            }
+        }
+        this.wallBits = new Uint8Array(count);
+        let lotag = 0;
+        let hitag = 0;
+        for (let i = 0; i < count; ++i) {
+            lotag += starts[0][i];
+            hitag += starts[1][i];
+            this.wallBits[i] = (lotag > 0 ? BY_LOTAG : 0) | (hitag > 0 ? BY_HITAG : 0);
+        }
+        // The same map has the same walls: their bounds are kept.
+        if (!sameMap || !this.bounds) {
+            this.mapNumber = (this.mapNumber || 0) + 1;
+            this.bounds = bounds(walls, count);
+        }
+        if (!sameMap || this.fitted) {
+            this.fit();
+        }
+        if (this.picked !== null && !found.has(this.picked)) {
+            this.picked = null;
+        }
+        this.syncRings();
+        this.draw();
+    };
+
+    Plan.prototype.fitScale = function () {
+        const { minX, minY, maxX, maxY } = this.bounds || { minX: 0, minY: 0, maxX: 0, maxY: 0 };
+        const usableX = Math.max(this.width - 2 * MARGIN, 1);
+        const usableY = Math.max(this.height - 2 * MARGIN, 1);
+        return Math.min(usableX / (maxX - minX || 1), usableY / (maxY - minY || 1));
+    };
+
+    Plan.prototype.fit = function () {
+        const { minX, minY, maxX, maxY } = this.bounds || { minX: 0, minY: 0, maxX: 0, maxY: 0 };
+        this.scale = this.fitScale();
+        this.cx = (minX + maxX) / 2;
+        this.cy = (minY + maxY) / 2;
+        this.fitted = true;
+    };
+
+    Plan.prototype.toScreen = function (x, y) {
+        return [this.width / 2 + (x - this.cx) * this.scale, this.height / 2 + (y - this.cy) * this.scale];
+    };
+
+    // One ring per listed sector that has a wall in the plan, in ascending
+    // sector order; the elements are kept from run to run and only changed.
+    Plan.prototype.syncRings = function () {
+        const wanted = this.anchors.size;
+        while (this.rings.length < wanted) {
+            const ring = svgElement('circle', { r: RING });
+            this.rings.push(ring);
+        }
+        let i = 0;
+        for (const sector of this.sorted) {
+            if (!this.anchors.has(sector)) {
+                continue;
+            }
+            const ring = this.rings[i++];
+            // The ring's colour is painted on the canvas: a class per search
+            // would restyle a thousand elements whenever the answers change.
+            setIfChanged(ring, 'class', sector === this.picked ? 'match picked' : 'match');
+            setIfChanged(ring, 'data-sector', String(sector));
+            if (ring.parentNode !== this.marks) {
+                this.marks.append(ring);
+            }
+        }
+        for (let j = wanted; j < this.rings.length && this.rings[j].parentNode; ++j) {
+            this.rings[j].remove();
+        }
+    };
+
+    Plan.prototype.requestDraw = function () {
+        if (!this.frame) {
+            this.frame = requestAnimationFrame(() => {
+                this.frame = 0;
+                this.draw();
+            });
+        }
+    };
+
+    Plan.prototype.draw = function () {
+        if (this.frame) {
+            cancelAnimationFrame(this.frame);
+            this.frame = 0;
+        }
+        const width = this.canvas.width;
+        const height = this.canvas.height;
+        if (!this.image || this.image.width !== width || this.image.height !== height) {
+            this.image = this.context.createImageData(width, height);
+            this.pixels = new Uint32Array(this.image.data.buffer);
+        }
+        const pixels = this.pixels;
+        pixels.fill(0);
+        if (!this.run) {
+            this.context.putImageData(this.image, 0, 0);
+            this.pickedWalls.setAttribute('d', '');
+            this.placeLabels();
+            return;
+        }
+        if (!this.colours) {
+            this.readColours();
+        }
+        // The points are written into the picture's pixels, each a stamp of
+        // a few pixels: a path of thousands of dots costs far more to fill.
+        if (!this.width || !this.height) {
+            // Not laid out yet: the size observer draws it once it is.
+            return;
+        }
+        const ratio = width / this.width;
+        const walls = this.run.walls;
+        const count = this.run.wallCount;
+        const scale = this.scale * ratio;
+        const halfW = width / 2;
+        const halfH = height / 2;
+        const plain = linear(stamp(1.5 * ratio, false), width);
+        const marked = linear(stamp(2.5 * ratio, true), width);
+        const ringOffsets = linear(ringStamp(RING * ratio, 2 * ratio), width);
+        const bitsOf = this.wallBits;
+        const colours = this.colours;
+        // A stamp wholly inside the picture is written without a test per pixel.
+        const put = (x, y, offsets, colour) => {
+            const reach = offsets.reach;
+            if (x < -reach || y < -reach || x >= width + reach || y >= height + reach) {
+                return;
+            }
+            const list = offsets.list;
+            if (x >= reach && y >= reach && x < width - reach && y < height - reach) {
+                const base = y * width + x;
+                for (let k = 0; k < list.length; ++k) {
+                    pixels[base + list[k]] = colour;
+                }
+                return;
+            }
+            const pairs = offsets.pairs;
+            for (let k = 0; k < pairs.length; k += 2) {
+                const px = x + pairs[k];
+                const py = y + pairs[k + 1];
+                if (px >= 0 && py >= 0 && px < width && py < height) {
+                    pixels[py * width + px] = colour;
+                }
+            }
+        };
+        // The plain walls first, so that the marked ones are drawn over them.
+        for (const pass of [0, 1]) {
+            for (let i = 0; i < count; ++i) {
+                const bits = bitsOf[i];
+                if ((bits !== 0) !== (pass === 1)) {
+                    continue;
+                }
+                const x = Math.round(halfW + (walls[2 * i] - this.cx) * scale);
+                const y = Math.round(halfH + (walls[2 * i + 1] - this.cy) * scale);
+                put(x, y, pass ? marked : plain, colours[bits]);
+            }
+        }
+        // The rings at the listed sectors' first walls, in their searches' colours.
+        for (const sector of this.sorted) {
+            const anchor = this.anchors.get(sector);
+            if (anchor !== undefined) {
+                const x = Math.round(halfW + (walls[2 * anchor] - this.cx) * scale);
+                const y = Math.round(halfH + (walls[2 * anchor + 1] - this.cy) * scale);
+                put(x, y, ringOffsets, colours[this.found.get(sector)]);
+            }
+        }
+        this.context.putImageData(this.image, 0, 0);
+
+        let i = 0;
+        for (const sector of this.sorted) {
+            const anchor = this.anchors.get(sector);
+            if (anchor === undefined) {
+                continue;
+            }
+            const [x, y] = this.toScreen(walls[2 * anchor], walls[2 * anchor + 1]);
+            const ring = this.rings[i++];
+            setIfChanged(ring, 'cx', Math.round(x));
+            setIfChanged(ring, 'cy', Math.round(y));
+        }
+        this.drawPickedWalls();
+        this.placeLabels();
+    };
+
+    // The picked sector's walls, drawn in the SVG over the points.
+    Plan.prototype.drawPickedWalls = function () {
+        if (this.picked === null || !this.run || !this.found.has(this.picked)) {
+            this.pickedWalls.setAttribute('d', '');
+            return;
+        }
+        const { low, high } = this.wallRange(this.picked);
+        const walls = this.run.walls;
+        const pieces = [];
+        for (let i = low; i < high; ++i) {
+            const [x, y] = this.toScreen(walls[2 * i], walls[2 * i + 1]);
+            // A zero-length stroke with round caps is a dot.
+            pieces.push('M' + x.toFixed(1) + ' ' + y.toFixed(1) + 'h0');
+        }
+        this.pickedWalls.setAttribute('d', pieces.join(''));
+    };
+
+    // The width of a digit in the labels' font, measured once in the SVG itself.
+    Plan.prototype.measureDigits = function () {
+        const probe = svgElement('text', { class: 'label', x: -1000, y: -1000 });
+        probe.textContent = '0123456789';
+        this.labels.append(probe);
+        this.digitWidth = probe.getComputedTextLength() / 10 || 8;
+        const box = probe.getBBox();
+        this.labelHeight = box.height || 14;
+        probe.remove();
+    };
+
+    // Labels where they fit: the picked sector's first, then the others in
+    // ascending order, each placed beside its ring where its box meets no
+    // label already placed. A sector left without one shows it when it, or
+    // its report line, is pointed at or chosen.
+    Plan.prototype.placeLabels = function () {
+        // The same sectors in the same view get the same labels.
+        const key = [this.width, this.height, this.scale, this.cx, this.cy, this.picked, this.mapNumber, this.sorted.join()].join(' ');
+        if (key === this.labelKey) {
+            return;
+        }
+        this.labelKey = key;
+        const placed = [];
+        if (this.run && this.anchors.size) {
+            if (!this.digitWidth) {
+                this.measureDigits();
+            }
+            const cell = 48;
+            const grid = new Map();
+            const walls = this.run.walls;
+            const height = this.labelHeight;
+            const fits = (box) => {
+                const x0 = Math.floor(box[0] / cell);
+                const x1 = Math.floor(box[2] / cell);
+                const y0 = Math.floor(box[1] / cell);
+                const y1 = Math.floor(box[3] / cell);
+                for (let gx = x0; gx <= x1; ++gx) {
+                    for (let gy = y0; gy <= y1; ++gy) {
+                        for (const other of grid.get(gx * 65536 + gy) || []) {
+                            if (box[0] < other[2] && other[0] < box[2] && box[1] < other[3] && other[1] < box[3]) {
+                                return false;
+                            }
+                        }
+                    }
+                }
+                return true;
+            };
+            const add = (box) => {
+                for (let gx = Math.floor(box[0] / cell); gx <= Math.floor(box[2] / cell); ++gx) {
+                    for (let gy = Math.floor(box[1] / cell); gy <= Math.floor(box[3] / cell); ++gy) {
+                        const key = gx * 65536 + gy;
+                        if (!grid.has(key)) {
+                            grid.set(key, []);
+                        }
+                        grid.get(key).push(box);
+                    }
+                }
+            };
+            const order = this.picked !== null && this.anchors.has(this.picked) ? [this.picked] : [];
+            for (const sector of this.sorted) {
+                if (sector !== this.picked) {
+                    order.push(sector);
+                }
+            }
+            for (const sector of order) {
+                if (placed.length >= MOST_LABELS && sector !== this.picked) {
+                    break;
+                }
+                const anchor = this.anchors.get(sector);
+                if (anchor === undefined) {
+                    continue;
+                }
+                const [x, y] = this.toScreen(walls[2 * anchor], walls[2 * anchor + 1]);
+                if (x < 0 || y < 0 || x > this.width || y > this.height) {
+                    continue;
+                }
+                const width = String(sector).length * this.digitWidth;
+                // Up and to the right of the ring, or else to its other sides.
+                const spots = [
+                    [x + RING, y - RING - height],
+                    [x - RING - width, y - RING - height],
+                    [x + RING, y + RING],
+                    [x - RING - width, y + RING],
+                ];
+                for (const [left, top] of spots) {
+                    const box = [left - LABEL_GAP, top - LABEL_GAP, left + width + LABEL_GAP, top + height + LABEL_GAP];
+                    if (left < 0 || top < 0 || left + width > this.width || top + height > this.height) {
+                        continue;
+                    }
+                    if (sector === this.picked || fits(box)) {
+                        add(box);
+                        placed.push({ sector, left, top });
+                        break;
+                    }
+                }
+            }
+        }
+        while (this.labelPool.length < placed.length) {
+            const text = svgElement('text', {});
+            text.append(document.createTextNode(''));
+            this.labelPool.push(text);
+        }
+        for (let i = 0; i < placed.length; ++i) {
+            const { sector, left, top } = placed[i];
+            const text = this.labelPool[i];
+            setIfChanged(text, 'class', sector === this.picked ? 'label picked' : 'label');
+            setIfChanged(text, 'x', left.toFixed(1));
+            // The text's baseline, so that its box starts at `top`.
+            setIfChanged(text, 'y', (top + this.labelAscent()).toFixed(1));
+            setIfChanged(text, 'data-sector', String(sector));
+            if (text.firstChild.data !== String(sector)) {
+                text.firstChild.data = String(sector);
+            }
+            if (text.parentNode !== this.labels) {
+                this.labels.append(text);
+            }
+        }
+        for (let i = placed.length; i < this.labelPool.length && this.labelPool[i].parentNode; ++i) {
+            this.labelPool[i].remove();
+        }
+        this.svg.dataset.labels = String(placed.length);
+    };
+
+    Plan.prototype.labelAscent = function () {
+        return this.labelHeight * 0.8;
+    };
+
+    // Picks out a sector (null: none); `reveal` pans it into view where it is outside.
+    Plan.prototype.pick = function (sector, reveal) {
+        this.picked = sector !== null && this.found.has(sector) ? sector : null;
+        for (const ring of this.marks.querySelectorAll('.picked')) {
+            ring.classList.remove('picked');
+        }
+        if (this.picked !== null && this.anchors.has(this.picked)) {
+            const ring = this.rings[this.ringIndex(this.picked)];
+            ring.classList.add('picked');
+            if (reveal) {
+                const anchor = this.anchors.get(this.picked);
+                const [x, y] = this.toScreen(this.run.walls[2 * anchor], this.run.walls[2 * anchor + 1]);
+                if (x < MARGIN || y < MARGIN || x > this.width - MARGIN || y > this.height - MARGIN) {
+                    this.cx = this.run.walls[2 * anchor];
+                    this.cy = this.run.walls[2 * anchor + 1];
+                    this.fitted = false;
+                    this.draw();
+                    return;
+                }
+            }
+        }
+        this.drawPickedWalls();
+        this.placeLabels();
+    };
+
+    Plan.prototype.ringIndex = function (sector) {
+        let index = 0;
+        for (const other of this.sorted) {
+            if (other === sector) {
+                return index;
+            }
+            if (this.anchors.has(other)) {
+                ++index;
+            }
+        }
+        return -1;
+    };
+
+    // Zooms by `factor` about the point (x, y) of the view, its centre by default.
+    Plan.prototype.zoom = function (factor, x, y) {
+        if (!this.run) {
+            return;
+        }
+        const fit = this.fitScale();
+        const scale = Math.min(Math.max(this.scale * factor, fit / 4), fit * 4096);
+        const px = x === undefined ? this.width / 2 : x;
+        const py = y === undefined ? this.height / 2 : y;
+        // The map point under (px, py) stays there.
+        const mx = this.cx + (px - this.width / 2) / this.scale;
+        const my = this.cy + (py - this.height / 2) / this.scale;
+        this.scale = scale;
+        this.cx = mx - (px - this.width / 2) / scale;
+        this.cy = my - (py - this.height / 2) / scale;
+        this.fitted = false;
+        this.requestDraw();
+    };
+
+    Plan.prototype.pan = function (dx, dy) {
+        if (!this.run) {
+            return;
+        }
+        this.cx -= dx / this.scale;
+        this.cy -= dy / this.scale;
+        this.fitted = false;
+        this.requestDraw();
+    };
+
+    Plan.prototype.reset = function () {
+        if (this.run) {
+            this.fit();
+            this.draw();
+        }
+    };
+
+    Plan.prototype.listen = function () {
+        const view = this.view;
+        const pointers = new Map();
+        let moved = 0;
+        const local = (event) => {
+            const box = view.getBoundingClientRect();
+            return [event.clientX - box.left, event.clientY - box.top];
+        };
+        view.addEventListener('wheel', (event) => {
+            if (!this.run) {
+                return;
+            }
+            event.preventDefault();
+            const [x, y] = local(event);
+            // A pinch on a touchpad comes as a wheel with the control key, in smaller steps.
+            const step = event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? 400 : 1;
+            this.zoom(Math.exp((-event.deltaY * step * (event.ctrlKey ? 0.01 : 0.002))), x, y);
+        }, { passive: false });
+        view.addEventListener('pointerdown', (event) => {
+            if (!this.run || (event.pointerType === 'mouse' && event.button !== 0)) {
+                return;
+            }
+            pointers.set(event.pointerId, local(event));
+            moved = 0;
+            view.setPointerCapture(event.pointerId);
+        });
+        view.addEventListener('pointermove', (event) => {
+            const last = pointers.get(event.pointerId);
+            if (!last) {
+                return;
+            }
+            const now = local(event);
+            if (pointers.size === 1) {
+                moved += Math.abs(now[0] - last[0]) + Math.abs(now[1] - last[1]);
+                if (moved > 3) {
+                    view.classList.add('dragging');
+                    this.pan(now[0] - last[0], now[1] - last[1]);
+                }
+            } else if (pointers.size === 2) {
+                // A pinch: the two fingers' distance scales the view about their midpoint.
+                const [other] = [...pointers].filter(([id]) => id !== event.pointerId).map(([, at]) => at);
+                const before = Math.hypot(last[0] - other[0], last[1] - other[1]);
+                const after = Math.hypot(now[0] - other[0], now[1] - other[1]);
+                moved += 10;
+                if (before > 0) {
+                    this.zoom(after / before, (now[0] + other[0]) / 2, (now[1] + other[1]) / 2);
+                }
+            }
+            pointers.set(event.pointerId, now);
+        });
+        const release = (event) => {
+            pointers.delete(event.pointerId);
+            if (!pointers.size) {
+                view.classList.remove('dragging');
+            }
+        };
+        view.addEventListener('pointerup', release);
+        view.addEventListener('pointercancel', release);
+        view.addEventListener('click', (event) => {
+            // The end of a drag is no click on a mark.
+            if (moved > 3) {
+                event.stopPropagation();
+                return;
+            }
+            this.events.clicked(sectorOf(event.target));
+        }, true);
+        view.addEventListener('keydown', (event) => {
+            const step = 40;
+            const keys = {
+                '+': () => this.zoom(1.5),
+                '=': () => this.zoom(1.5),
+                '-': () => this.zoom(1 / 1.5),
+                _: () => this.zoom(1 / 1.5),
+                0: () => this.reset(),
+                ArrowLeft: () => this.pan(step, 0),
+                ArrowRight: () => this.pan(-step, 0),
+                ArrowUp: () => this.pan(0, step),
+                ArrowDown: () => this.pan(0, -step),
+            };
+            if (event.key in keys && !event.altKey && !event.ctrlKey && !event.metaKey) {
+                keys[event.key]();
+                event.preventDefault();
+            }
+        });
+        view.addEventListener('mouseover', (event) => this.events.pointed(sectorOf(event.target)));
+        view.addEventListener('mouseleave', () => this.events.pointed(null));
+    };
+
+    function sectorOf(target) {
+        const element = target instanceof Element ? target.closest('[data-sector]') : null;
+        return element ? Number(element.dataset.sector) : null;
+    }
+
+    page.Plan = Plan;
+    page.sectorOf = sectorOf;
+    page.BY_LOTAG = BY_LOTAG;
+    page.BY_HITAG = BY_HITAG;
+    page.KINDS = KINDS;
+})(tagfindPage);

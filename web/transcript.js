@@ -1,0 +1,400 @@
+// The console pane, #report: its text is always the bytes the run printed,
+// whole. Only the report lines near the view are spans of their own (class
+// line, data-sector, data-search), which can be pointed at and walked with
+// the keys; the rest stays plain text, a few text nodes however long the
+// report, so that a run of 2,048 lines costs one text layout and no node per
+// line. Every line is one row (the pane never wraps), so a line's row, found
+// from the line ends before it, says where it lies without measuring it.
+'use strict';
+
+var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
+
+(function (page) {
+    const LINE = page.core.LINE;
+    const FIELDS = page.core.LINE_FIELDS;
+    // Rows rendered as spans beyond each edge of the view, so that a scroll
+    // or an arrow key seldom needs a new window.
+    const SPARE_ROWS = 20;
+    const CHUNK_ROWS = 64;
+
+    function setStyle(element, name, value) {
+        if (element.style[name] !== value) {
+            element.style[name] = value;
+        }
+    }
+
+    function Transcript(pre, events) {
+        this.pre = pre;
+        this.events = events;
+        this.decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+        this.run = null;
+        this.text = '';
+        // Per report line: its first and last character in the text, its row.
+        this.starts = new Int32Array(0);
+        this.ends = new Int32Array(0);
+        this.rows = new Int32Array(0);
+        this.chunks = [];
+        this.window = [0, 0];
+        this.spans = [];
+        this.current = -1;
+        this.rowHeight = 0;
+        this.padding = 0;
+        this.scrollTop = 0;
+        this.height = 0;
+        this.pending = 0;
+        pre.addEventListener('scroll', () => {
+            this.scrollTop = pre.scrollTop;
+            if (!this.pending) {
+                this.pending = requestAnimationFrame(() => {
+                    this.pending = 0;
+                    this.scrolled();
+                });
+            }
+        });
+        pre.addEventListener('keydown', (event) => this.onKey(event));
+        pre.addEventListener('focusin', (event) => {
+            const index = this.indexOf(event.target);
+            if (index >= 0) {
+                this.setCurrent(index);
+                this.events.chose(this.sectorAt(index), index);
+            }
+        });
+        pre.addEventListener('click', (event) => {
+            const index = this.indexOf(event.target);
+            if (index >= 0) {
+                event.target.focus();
+            }
+        });
+    }
+
+    // The pane's geometry, read once before the page changes anything, so
+    // that reading it forces no layout of its own.
+    Transcript.prototype.measure = function () {
+        if (!this.rowHeight) {
+            const style = getComputedStyle(this.pre);
+            this.rowHeight = parseFloat(style.lineHeight) || 20;
+            this.padding = parseFloat(style.paddingTop) || 0;
+        }
+        this.scrollTop = this.pre.scrollTop;
+        this.height = this.pre.clientHeight;
+    };
+
+    Transcript.prototype.lineCount = function () {
+        return this.run ? this.run.lineCount : 0;
+    };
+
+    Transcript.prototype.sectorAt = function (index) {
+        return this.run.lines[index * FIELDS + LINE.sector];
+    };
+
+    Transcript.prototype.searchAt = function (index) {
+        return this.run.lines[index * FIELDS + LINE.search] === 0 ? 'lotag' : 'hitag';
+    };
+
+    Transcript.prototype.indexOf = function (element) {
+        const span = element instanceof Element ? element.closest('.line') : null;
+        return span && this.pre.contains(span) ? Number(span.dataset.index) : -1;
+    };
+
+    Transcript.prototype.show = function (run, keepIndex) {
+        this.run = run;
+        const output = run.output;
+        const text = this.decoder.decode(output);
+        this.text = text;
+        const count = run.lineCount;
+        // Where each row begins: the text's start and every line end.
+        const rowStarts = [0];
+        let widest = 0;
+        for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) {
+            widest = Math.max(widest, at - rowStarts[rowStarts.length - 1]);
+            rowStarts.push(at + 1);
+        }
+        widest = Math.max(widest, text.length - rowStarts[rowStarts.length - 1]);
+        // The row after a final line end holds nothing and is not drawn.
+        if (rowStarts.length > 1 && rowStarts[rowStarts.length - 1] === text.length) {
+            rowStarts.pop();
+        }
+        this.rowStarts = rowStarts;
+        this.widest = widest;
+        this.starts = new Int32Array(count);
+        this.ends = new Int32Array(count);
+        this.rows = new Int32Array(count);
+        // A run with report lines printed prompts and lines only, all ASCII,
+        // so a byte's place is its character's; a name in another script is
+        // printed only by a refusal, which has no lines.
+        const ascii = text.length === output.length;
+        let row = 0;
+        for (let i = 0; i < count; ++i) {
+            const startByte = run.lines[i * FIELDS + LINE.start];
+            const endByte = startByte + run.lines[i * FIELDS + LINE.length];
+            const start = ascii ? startByte : this.decoder.decode(output.subarray(0, startByte)).length;
+            const end = ascii ? endByte : this.decoder.decode(output.subarray(0, endByte)).length;
+            while (row + 1 < rowStarts.length && rowStarts[row + 1] <= start) {
+                ++row;
+            }
+            this.starts[i] = start;
+            this.ends[i] = end;
+            this.rows[i] = row;
+        }
+        // The rows in blocks of CHUNK_ROWS, each one text node but where it
+        // holds spans; a block out of view is neither laid out nor painted,
+        // and its size, known from its rows and its widest row, keeps the
+        // scroll bars true.
+        // The blocks are kept from run to run: a new block out of view would
+        // be laid out once to learn that it is out of view.
+        const blocks = Math.ceil(rowStarts.length / CHUNK_ROWS);
+        while (this.chunks.length < blocks) {
+            const chunk = document.createElement('span');
+            chunk.className = 'rows';
+            this.chunks.push(chunk);
+        }
+        while (this.chunks.length > blocks) {
+            this.chunks.pop().remove();
+        }
+        this.chunkKeys = [];
+        for (let k = 0; k < blocks; ++k) {
+            const first = k * CHUNK_ROWS;
+            const last = Math.min(first + CHUNK_ROWS, rowStarts.length);
+            const chunk = this.chunks[k];
+            setStyle(chunk, 'height', (last - first) * this.rowHeight + 'px');
+            setStyle(chunk, 'minWidth', widest + 'ch');
+            chunk.start = rowStarts[first];
+            chunk.end = last < rowStarts.length ? rowStarts[last] : text.length;
+            this.chunkKeys.push(null);
+            if (chunk.parentNode !== this.pre) {
+                this.pre.append(chunk);
+            }
+        }
+        if (this.pre.firstChild !== this.chunks[0] || this.pre.childNodes.length !== blocks) {
+            this.pre.replaceChildren(...this.chunks);
+        }
+        this.current = keepIndex !== undefined && keepIndex >= 0 && keepIndex < count ? keepIndex : -1;
+        this.render(true);
+    };
+
+    Transcript.prototype.clear = function () {
+        this.run = null;
+        this.text = '';
+        this.starts = this.ends = this.rows = new Int32Array(0);
+        this.spans = [];
+        this.spanIndex = new Map();
+        this.oldSpans = null;
+        this.current = -1;
+        this.pre.textContent = '';
+        this.pre.tabIndex = -1;
+    };
+
+    // The first line at or below a row.
+    Transcript.prototype.lineAtRow = function (row) {
+        let low = 0;
+        let high = this.rows.length;
+        while (low < high) {
+            const middle = (low + high) >> 1;
+            if (this.rows[middle] < row) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        return low;
+    };
+
+    Transcript.prototype.visibleRows = function () {
+        const first = Math.floor((this.scrollTop - this.padding) / this.rowHeight);
+        const last = Math.ceil((this.scrollTop + this.height - this.padding) / this.rowHeight);
+        return [Math.max(first, 0), Math.max(last, 0)];
+    };
+
+    // Makes spans of the lines within the view and its spare rows, and of
+    // the current line wherever it is, so that it keeps the keyboard focus.
+    Transcript.prototype.render = function (always) {
+        const count = this.lineCount();
+        const [top, bottom] = this.visibleRows();
+        const first = this.lineAtRow(top - SPARE_ROWS);
+        const last = Math.min(this.lineAtRow(bottom + SPARE_ROWS + 1), count);
+        const outside = this.current >= 0 && (this.current < first || this.current >= last);
+        if (!always && first >= this.window[0] && last <= this.window[1] && (!outside || this.spanOf(this.current))) {
+            return;
+        }
+        const indices = [];
+        if (outside && this.current < first) {
+            indices.push(this.current);
+        }
+        for (let i = first; i < last; ++i) {
+            indices.push(i);
+        }
+        if (outside && this.current >= last) {
+            indices.push(this.current);
+        }
+        const hadFocus = this.pre.contains(document.activeElement) && document.activeElement !== this.pre;
+        // The lines to render, by block.
+        const byChunk = new Map();
+        for (const i of indices) {
+            const chunk = Math.floor(this.rows[i] / CHUNK_ROWS);
+            if (!byChunk.has(chunk)) {
+                byChunk.set(chunk, []);
+            }
+            byChunk.get(chunk).push(i);
+        }
+        this.spans = [];
+        this.spanIndex = new Map();
+        const keep = new Map();
+        for (const [index, span] of this.oldSpans || []) {
+            keep.set(index, span);
+        }
+        for (let k = 0; k < this.chunks.length; ++k) {
+            const chunk = this.chunks[k];
+            const lines = byChunk.get(k) || [];
+            const key = lines.length ? lines[0] + '-' + lines[lines.length - 1] + ':' + lines.length : '';
+            if (!always && key === this.chunkKeys[k]) {
+                for (const i of lines) {
+                    const span = keep.get(i);
+                    this.spans.push(span);
+                    this.spanIndex.set(i, span);
+                }
+                continue;
+            }
+            this.chunkKeys[k] = key;
+            const parts = [];
+            let at = chunk.start;
+            for (const i of lines) {
+                if (this.starts[i] > at) {
+                    parts.push(this.text.slice(at, this.starts[i]));
+                }
+                const span = document.createElement('span');
+                span.className = 'line';
+                span.textContent = this.text.slice(this.starts[i], this.ends[i]);
+                span.dataset.sector = String(this.sectorAt(i));
+                span.dataset.search = this.searchAt(i);
+                span.dataset.index = String(i);
+                span.tabIndex = -1;
+                parts.push(span);
+                this.spans.push(span);
+                this.spanIndex.set(i, span);
+                at = this.ends[i];
+            }
+            if (at < chunk.end) {
+                parts.push(this.text.slice(at, chunk.end));
+            }
+            chunk.replaceChildren(...parts);
+        }
+        this.oldSpans = this.spanIndex;
+        this.window = [first, last];
+        this.pre.dataset.lines = String(count);
+        this.updateTabStop();
+        this.events.rendered();
+        if (hadFocus && this.current >= 0) {
+            const span = this.spanOf(this.current);
+            if (span) {
+                span.focus({ preventScroll: true });
+            }
+        }
+    };
+
+    Transcript.prototype.spanOf = function (index) {
+        return (this.spanIndex && this.spanIndex.get(index)) || null;
+    };
+
+    // One line is in the tab order: the current one, or else the first in view.
+    Transcript.prototype.updateTabStop = function () {
+        let stop = this.current >= 0 ? this.spanOf(this.current) : null;
+        if (!stop) {
+            const [top] = this.visibleRows();
+            stop = this.spanOf(Math.max(this.lineAtRow(top), this.window[0])) || this.spans[0] || null;
+        }
+        for (const span of this.spans) {
+            span.tabIndex = span === stop ? 0 : -1;
+        }
+        // A pane with no line still scrolls where a long name does not fit; it is a tab stop then.
+        this.pre.tabIndex = this.spans.length ? -1 : 0;
+    };
+
+    Transcript.prototype.setCurrent = function (index) {
+        this.current = index;
+        this.updateTabStop();
+    };
+
+    Transcript.prototype.scrolled = function () {
+        if (this.run) {
+            this.render(false);
+        }
+    };
+
+    // Scrolls the line's row into the pane's view, by the numbers alone.
+    Transcript.prototype.reveal = function (index) {
+        const top = this.padding + this.rows[index] * this.rowHeight;
+        let scrollTop = this.scrollTop;
+        if (top < scrollTop) {
+            scrollTop = top - this.padding;
+        } else if (top + this.rowHeight > scrollTop + this.height) {
+            scrollTop = top + this.rowHeight + this.padding - this.height;
+        }
+        if (scrollTop !== this.scrollTop) {
+            this.scrollTop = Math.max(scrollTop, 0);
+            this.pre.scrollTop = this.scrollTop;
+        }
+    };
+
+    // Moves the keyboard focus to a line, rendering it first where it is not yet a span.
+    Transcript.prototype.focusLine = function (index) {
+        if (!this.run || index < 0 || index >= this.lineCount()) {
+            return;
+        }
+        this.current = index;
+        this.reveal(index);
+        if (!this.spanOf(index)) {
+            this.render(true);
+        }
+        this.updateTabStop();
+        const span = this.spanOf(index);
+        span.focus({ preventScroll: true });
+        // The horizontal scroll, which the numbers do not track, is the browser's.
+        if (span.offsetLeft < this.pre.scrollLeft) {
+            this.pre.scrollLeft = 0;
+        }
+    };
+
+    // The first line of a sector, by the given search where one is given.
+    Transcript.prototype.firstLineOf = function (sector, search) {
+        for (let i = 0; i < this.lineCount(); ++i) {
+            if (this.sectorAt(i) === sector && (!search || this.searchAt(i) === search)) {
+                return i;
+            }
+        }
+        return -1;
+    };
+
+    Transcript.prototype.onKey = function (event) {
+        const index = this.indexOf(event.target);
+        if (index < 0) {
+            return;
+        }
+        const page = Math.max(Math.floor(this.height / this.rowHeight) - 1, 1);
+        const moves = {
+            ArrowDown: index + 1,
+            ArrowUp: index - 1,
+            PageDown: index + page,
+            PageUp: index - page,
+            Home: 0,
+            End: this.lineCount() - 1,
+        };
+        if (event.key in moves) {
+            this.focusLine(Math.min(Math.max(moves[event.key], 0), this.lineCount() - 1));
+            event.preventDefault();
+        } else if (event.key === 'Escape') {
+            this.current = -1;
+            event.target.blur();
+            this.updateTabStop();
+            this.events.chose(null, -1);
+        }
+    };
+
+    // Marks the spans of a sector as picked out, as the plan does its mark.
+    Transcript.prototype.markPicked = function (sector) {
+        for (const span of this.spans) {
+            span.classList.toggle('picked', sector !== null && Number(span.dataset.sector) === sector);
+        }
+    };
+
+    page.Transcript = Transcript;
+})(tagfindPage);
