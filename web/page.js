@@ -31,15 +31,34 @@
         zoomReset: byId('zoom-reset'),
         results: byId('results'),
         resultsBox: byId('results-box'),
+        folder: byId('folder'),
+        version: byId('version'),
+        mapsArea: byId('maps-area'),
+        maps: byId('maps'),
+        mapsSummary: byId('maps-summary'),
+        reload: byId('reload'),
+        lastRead: byId('last-read'),
+        copy: byId('copy'),
+        csv: byId('csv'),
+        copied: byId('copied'),
+        tags: byId('tags'),
+        lotags: byId('lotags'),
+        hitags: byId('hitags'),
+        freeLotag: byId('free-lotag'),
+        freeHitag: byId('free-hitag'),
     };
     const { BY_LOTAG, BY_HITAG, KINDS } = page;
     const LINE = page.core.LINE;
     const FIELDS = page.core.LINE_FIELDS;
 
     let core = null;
-    // The picked file: its name and the bytes the tool may read, or null
-    // bytes when the browser could not read it.
+    // The picked maps, each { name, file, handle, bytes } (bytes null where
+    // the browser could not read the file), and the one shown.
+    let maps = [];
     let picked = null;
+    let lastRead = null;
+    // The values in use per field of the shown map: [value, count] ascending.
+    let inUse = { lotag: [], hitag: [] };
     let pickCount = 0;
     let run = null;
     let found = new Map();
@@ -91,6 +110,8 @@
         }),
     });
     const table = new page.VirtualTable(ui.resultsBox, ui.results, 7, fillResult);
+    const lotagTable = new page.VirtualTable(byId('lotags-box'), byId('lotags'), 2, fillTag('lotag'));
+    const hitagTable = new page.VirtualTable(byId('hitags-box'), byId('hitags'), 2, fillTag('hitag'));
 
     // A word as a POSIX shell reads it back unchanged.
     function shellWord(word) {
@@ -184,6 +205,9 @@
             run = core.run(picked.name, picked.bytes, mode, answers.map((answer) => answer + '\n').join(''), 'all');
         }
         showCommand(mode, answers);
+        if (!sameMap || shownMap !== picked) {
+            showTags();
+        }
         shownMap = picked;
 
         // The sectors the report lists, each once, with the searches that listed it.
@@ -205,13 +229,15 @@
             }
         }
         transcript.show(run, keep);
-        showStatus();
+        showStatus(answers);
         // A refused map has no plan to zoom and no lines to point at or list.
         ui.area.classList.toggle('refused', run.status !== 0);
         ui.area.classList.toggle('no-lines', run.lineCount === 0);
         table.show(run.status === 0 ? run.lineCount : 0);
         ui.report.dataset.runs = String(++runs);
         drawPlan(sameMap);
+        saveFragment();
+        runOthers();
     }
 
     // Changes only what differs, so that an update that changes nothing there leaves the layout clean.
@@ -221,12 +247,81 @@
         }
     }
 
-    function showStatus() {
+    const FIELD_WORDS = { 'sector count': 'sector count', 'wall count': 'wall count', version: 'version' };
+
+    // What the run did, in words, with the hooks for automation: one child
+    // per search that ran, or the reason a map was refused.
+    function showStatus(answers) {
         ui.status.dataset.status = String(run.status);
-        ui.status.textContent =
-            'Exit status ' +
-            run.status +
-            (run.status === 0 ? '. ' + countOf(run.lineCount, 'report line') + ', ' + countOf(found.size, 'sector') + '.' : '.');
+        ui.status.dataset.outcome = run.load.outcome;
+        const parts = [];
+        if (run.load.outcome !== 'loaded') {
+            const load = run.load;
+            const reasons = {
+                'cannot-open': 'The file could not be read: the browser gave nothing to read (a folder, or a file it cannot open).',
+                'too-short': 'Bad File: the file ends inside its ' + FIELD_WORDS[load.field] + ', before the map is complete.',
+                'bad-version': 'Bad File: the map is version ' + load.found + '; only 7 is read.',
+                'over-capacity': 'Bad File: its ' + FIELD_WORDS[load.field] + ' is ' + grouped(load.found) + '; a map holds at most ' + grouped(load.capacity) + '.',
+            };
+            const line = document.createElement('p');
+            line.textContent = reasons[load.outcome] || 'The map was refused.';
+            parts.push(line);
+        } else {
+            for (const search of run.searches) {
+                if (search) {
+                    parts.push(searchStatus(search, answers));
+                }
+            }
+        }
+        ui.status.replaceChildren(...parts);
+    }
+
+    function searchStatus(search, answers) {
+        const field = search.field;
+        const item = document.createElement('p');
+        const inRange = search.value >= -32768 && search.value <= 32767;
+        const outcome = !search.hasValue ? 'no-number' : !inRange ? 'out-of-range' : search.lines ? 'listed' : 'none';
+        item.dataset.search = field;
+        item.dataset.outcome = outcome;
+        item.dataset.value = search.hasValue ? String(search.value) : '';
+        item.dataset.lines = String(search.lines);
+        const carried = search.hasValue && !search.readNumber;
+        if (carried) {
+            item.dataset.carried = 'true';
+        }
+        const name = field + ' search';
+        const own = field === 'lotag' ? ui.lotag.value : ui.hitag.value;
+        let words;
+        if (outcome === 'no-number') {
+            words = 'The ' + name + ' read no number' + (own.trim() ? ' (“' + own.trim().slice(0, 20) + '” does not begin with one)' : '') +
+                ', and none was read before it, so it searched nothing.';
+        } else {
+            let source = '';
+            if (carried) {
+                source = ' It read no number of its own, so it searched the earlier answer, ' + search.value + ', again, as the console does.';
+            } else if (field === 'lotag' && run.mode === 'both' && !own.trim()) {
+                source = ' The lotag field is blank, so the console read on to the next line: the number is the hitag field’s.';
+            }
+            if (outcome === 'out-of-range') {
+                words = 'The ' + name + ' compared ' + search.value + ', outside −32768 to 32767: no sector can carry it.' + source;
+            } else if (outcome === 'none') {
+                words = 'The ' + name + ' for ' + search.value + ': no sector carries it.' + source;
+            } else {
+                words = 'The ' + name + ' for ' + search.value + ' listed ' + countOf(search.lines, 'sector') + '.' + source;
+            }
+        }
+        item.append(words);
+        // A tag known by its unsigned form: the same 16 bits as a signed number.
+        if (outcome === 'out-of-range' && search.value >= 32768 && search.value <= 65535) {
+            const signed = search.value - 65536;
+            const suggest = document.createElement('button');
+            suggest.type = 'button';
+            suggest.dataset.suggest = String(signed);
+            suggest.dataset.field = field;
+            suggest.textContent = 'Search ' + field + ' ' + signed;
+            item.append(' A tag shown as ' + search.value + ' is held as ' + signed + ' in the file. ', suggest);
+        }
+        return item;
     }
 
     function describe(sector) {
@@ -295,22 +390,313 @@
         ui.showPlan.setAttribute('aria-pressed', String(view === 'plan'));
     }
 
-    function pick(file) {
+    // Reads a file as the tool would: only its front, the most a load reads,
+    // so that a map at the start of a huge file is read at once.
+    function readFront(file) {
+        return file.slice(0, core.readLimit).arrayBuffer().then(
+            (buffer) => new Uint8Array(buffer),
+            () => null,
+        );
+    }
+
+    // Takes picked files as the maps: [{ name, file, handle }], `skipped`
+    // other files of a folder that were left out.
+    function takeMaps(entries, skipped) {
         const count = ++pickCount;
         coreReady
-            .then(() => file.slice(0, core.readLimit).arrayBuffer())
-            .then(
-                (buffer) => new Uint8Array(buffer),
-                () => null,
-            )
-            .then((bytes) => {
-                if (count === pickCount) {
-                    picked = { name: file.name, bytes };
-                    chosen = null;
-                    update();
+            .then(() => Promise.all(entries.map((entry) => (entry.file ? readFront(entry.file) : Promise.resolve(null)))))
+            .then((contents) => {
+                if (count !== pickCount) {
+                    return;
                 }
+                maps = entries.map((entry, i) => Object.assign(entry, { bytes: contents[i] }));
+                maps.skipped = skipped || 0;
+                lastRead = new Date();
+                picked = maps[0] || null;
+                chosen = null;
+                showMaps();
+                update();
             })
             .catch(fail);
+    }
+
+    function isMap(name) {
+        return /\.map$/i.test(name);
+    }
+
+    // A folder's maps, in any sub-folder, as they sort by their paths in it.
+    function folderMaps(files) {
+        const all = [...files];
+        const found = all.filter((file) => isMap(file.name));
+        const entries = found.map((file) => ({ name: file.webkitRelativePath || file.name, file }));
+        entries.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+        return { entries, skipped: all.length - found.length };
+    }
+
+    // The list of maps: with more than one, a row each, which re-run as the answers change.
+    function showMaps() {
+        const several = maps.length > 1;
+        setHidden(ui.mapsArea, !(several || handlesOf(maps) || maps.skipped));
+        ui.mapsSummary.textContent =
+            countOf(maps.length, 'map') + (maps.skipped ? '; ' + countOf(maps.skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.';
+        ui.lastRead.textContent = lastRead ? 'Last read at ' + lastRead.toLocaleTimeString() + '.' : '';
+        const rows = maps.map((map, index) => {
+            const row = document.createElement('tr');
+            row.dataset.map = map.name;
+            row.dataset.index = String(index);
+            row.tabIndex = 0;
+            const name = document.createElement('td');
+            name.textContent = map.name;
+            const found = document.createElement('td');
+            row.append(name, found);
+            map.row = row;
+            map.foundCell = found;
+            return row;
+        });
+        ui.maps.tBodies[0].replaceChildren(...rows);
+        markShownMap();
+    }
+
+    function markShownMap() {
+        for (const map of maps) {
+            if (map.row) {
+                map.row.classList.toggle('shown', map === picked);
+                map.row.setAttribute('aria-selected', String(map === picked));
+            }
+        }
+    }
+
+    function showMapRow(map, counted) {
+        if (!map.row) {
+            return;
+        }
+        if (counted.load.outcome !== 'loaded') {
+            map.row.dataset.outcome = counted.load.outcome;
+            map.row.dataset.matches = '0';
+            map.foundCell.textContent = { 'cannot-open': 'cannot be read', 'too-short': 'refused: ends too soon', 'bad-version': 'refused: version ' + counted.load.found, 'over-capacity': 'refused: ' + counted.load.field + ' ' + counted.load.found }[counted.load.outcome];
+        } else {
+            delete map.row.dataset.outcome;
+            map.row.dataset.matches = String(counted.lineCount);
+            map.foundCell.textContent = countOf(counted.lineCount, 'line');
+        }
+    }
+
+    // Every other map is searched too, a few at a time between frames, so
+    // that typing stays at one frame a keystroke however many maps there are.
+    let othersJob = 0;
+    function runOthers() {
+        const job = ++othersJob;
+        if (maps.length < 2) {
+            return;
+        }
+        const mode = ui.mode.value;
+        const answers = answersOf(mode).map((answer) => answer + '\n').join('');
+        showMapRow(picked, run);
+        let next = 0;
+        const slice = () => {
+            if (job !== othersJob) {
+                return;
+            }
+            const until = performance.now() + 6;
+            while (next < maps.length && performance.now() < until) {
+                const map = maps[next++];
+                if (map !== picked) {
+                    showMapRow(map, core.run(map.name, map.bytes, mode, answers, 'counts'));
+                }
+            }
+            ui.maps.dataset.searched = next >= maps.length ? 'all' : String(next);
+            if (next < maps.length) {
+                setTimeout(slice, 0);
+            }
+        };
+        ui.maps.dataset.searched = '0';
+        setTimeout(slice, 0);
+    }
+
+    function choose(index) {
+        if (maps[index] && maps[index] !== picked) {
+            picked = maps[index];
+            chosen = null;
+            markShownMap();
+            update();
+        }
+    }
+
+    function handlesOf(list) {
+        return list.length > 0 && list.every((map) => map.handle);
+    }
+
+    // Reads every picked file again from disk: where the browser gave a
+    // handle, it gives the file as it is now; a file from the chooser cannot
+    // be read again once it changed.
+    function reload() {
+        if (!maps.length) {
+            return;
+        }
+        if (!handlesOf(maps)) {
+            ui.lastRead.textContent = 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now.';
+            return;
+        }
+        const current = maps.indexOf(picked);
+        Promise.all(maps.map((map) => map.handle.getFile().then((file) => readFront(file), () => null)))
+            .then((contents) => {
+                maps.forEach((map, i) => {
+                    map.bytes = contents[i];
+                });
+                lastRead = new Date();
+                picked = maps[Math.max(current, 0)];
+                shownMap = null;
+                ui.lastRead.textContent = 'Last read at ' + lastRead.toLocaleTimeString() + '.';
+                update();
+            })
+            .catch(fail);
+    }
+
+    // The values in use and the lowest free one per field, from the loaded
+    // sectors (0 up to the sector count, as the search scans them).
+    function showTags() {
+        inUse = { lotag: [], hitag: [] };
+        if (run.status !== 0) {
+            setHidden(ui.tags, true);
+            lotagTable.show(0);
+            hitagTable.show(0);
+            return;
+        }
+        setHidden(ui.tags, false);
+        for (const [field, offset] of [['lotag', 2], ['hitag', 3]]) {
+            const counts = new Map();
+            for (let i = 0; i < run.sectorCount; ++i) {
+                const value = run.sectors[4 * i + offset];
+                counts.set(value, (counts.get(value) || 0) + 1);
+            }
+            inUse[field] = [...counts].sort((a, b) => a[0] - b[0]);
+            let free = 1;
+            while (counts.has(free)) {
+                ++free;
+            }
+            (field === 'lotag' ? ui.freeLotag : ui.freeHitag).textContent = free <= 32767 ? String(free) : 'none';
+            (field === 'lotag' ? ui.freeLotag : ui.freeHitag).dataset.value = free <= 32767 ? String(free) : '';
+        }
+        lotagTable.measure();
+        hitagTable.measure();
+        lotagTable.show(inUse.lotag.length);
+        hitagTable.show(inUse.hitag.length);
+    }
+
+    // A negative value with the unsigned form that an editor may show for the same 16 bits.
+    function tagText(value) {
+        return value < 0 ? '−' + -value + ' (' + (value + 65536) + ')' : String(value);
+    }
+
+    function fillTag(field) {
+        return (row, index, texts) => {
+            const [value, count] = inUse[field][index];
+            row.dataset.field = field;
+            row.dataset.value = String(value);
+            row.dataset.count = String(count);
+            row.tabIndex = 0;
+            row.classList.toggle('odd', index % 2 === 1);
+            page.VirtualTable.setText(texts[0], tagText(value));
+            page.VirtualTable.setText(texts[1], grouped(count));
+        };
+    }
+
+    // Puts a value in a field's answer and searches for it.
+    function searchFor(field, value) {
+        const mode = ui.mode.value;
+        if (mode !== 'both' && mode !== field) {
+            ui.mode.value = field;
+        }
+        (field === 'lotag' ? ui.lotag : ui.hitag).value = String(value);
+        update();
+    }
+
+    // The table as text: every row, whatever is in view.
+    function tableRows() {
+        const rows = [];
+        for (let i = 0; run && run.status === 0 && i < run.lineCount; ++i) {
+            const hasCoOrds = lineField(i, LINE.hasCoOrds) === 1;
+            rows.push([
+                lineField(i, LINE.search) === 0 ? 'lotag' : 'hitag',
+                lineField(i, LINE.sector),
+                lineField(i, LINE.wallCount),
+                hasCoOrds ? lineField(i, LINE.x) : '',
+                hasCoOrds ? lineField(i, LINE.y) : '',
+                lineField(i, LINE.lotag),
+                lineField(i, LINE.hitag),
+            ]);
+        }
+        return rows;
+    }
+
+    function copyTable() {
+        const header = [...ui.results.tHead.rows[0].cells].map((cell) => cell.textContent);
+        const text = [header, ...tableRows()].map((row) => row.join('\t')).join('\n') + '\n';
+        const done = () => {
+            ui.copied.textContent = 'Copied ' + countOf(run ? run.lineCount : 0, 'row') + ' and the header.';
+        };
+        if (navigator.clipboard && navigator.clipboard.writeText) {
+            navigator.clipboard.writeText(text).then(done, () => copyByHand(text, done));
+        } else {
+            copyByHand(text, done);
+        }
+    }
+
+    // Where the clipboard's interface is refused, a selected text area is copied.
+    function copyByHand(text, done) {
+        const area = document.createElement('textarea');
+        area.value = text;
+        area.setAttribute('readonly', '');
+        area.className = 'offscreen';
+        document.body.append(area);
+        area.select();
+        const copied = document.execCommand('copy');
+        area.remove();
+        if (copied) {
+            done();
+        } else {
+            ui.copied.textContent = 'The browser did not allow copying.';
+        }
+    }
+
+    function downloadCsv() {
+        const lines = [['search', 'sector', 'walls', 'x', 'y', 'lotag', 'hitag'], ...tableRows()];
+        const text = lines.map((row) => row.join(',')).join('\r\n') + '\r\n';
+        const link = document.createElement('a');
+        link.href = URL.createObjectURL(new Blob([text], { type: 'text/csv' }));
+        const base = picked.name.split('/').pop().replace(/\.map$/i, '');
+        link.download = base + '-tagfind.csv';
+        document.body.append(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }
+
+    // The search in the address's fragment: #mode=both&lotag=1&hitag=5.
+    function saveFragment() {
+        const state = new URLSearchParams({ mode: ui.mode.value });
+        if (ui.mode.value !== 'hitag') {
+            state.set('lotag', ui.lotag.value);
+        }
+        if (ui.mode.value !== 'lotag') {
+            state.set('hitag', ui.hitag.value);
+        }
+        const fragment = '#' + state.toString();
+        if (location.hash !== fragment) {
+            history.replaceState(null, '', fragment);
+        }
+    }
+
+    function loadFragment() {
+        const state = new URLSearchParams(location.hash.slice(1));
+        if (['lotag', 'hitag', 'both'].includes(state.get('mode'))) {
+            ui.mode.value = state.get('mode');
+        }
+        for (const field of ['lotag', 'hitag']) {
+            if (state.has(field)) {
+                ui[field].value = state.get(field);
+            }
+        }
     }
 
     function hasFiles(event) {
@@ -319,10 +705,51 @@
 
     ui.map.addEventListener('change', () => {
         if (ui.map.files.length) {
-            pick(ui.map.files[0]);
+            takeMaps([...ui.map.files].map((file) => ({ name: file.name, file })));
         }
     });
+    ui.folder.addEventListener('change', () => {
+        const { entries, skipped } = folderMaps(ui.folder.files);
+        takeMaps(entries, skipped);
+    });
+    ui.maps.addEventListener('click', (event) => {
+        const row = event.target instanceof Element ? event.target.closest('tr[data-index]') : null;
+        if (row) {
+            choose(Number(row.dataset.index));
+        }
+    });
+    ui.maps.addEventListener('keydown', (event) => {
+        const row = event.target instanceof Element ? event.target.closest('tr[data-index]') : null;
+        if (row && (event.key === 'Enter' || event.key === ' ')) {
+            choose(Number(row.dataset.index));
+            event.preventDefault();
+        }
+    });
+    ui.reload.addEventListener('click', reload);
+    ui.copy.addEventListener('click', safely(copyTable));
+    ui.csv.addEventListener('click', safely(downloadCsv));
+    ui.status.addEventListener('click', safely((event) => {
+        const button = event.target instanceof Element ? event.target.closest('[data-suggest]') : null;
+        if (button) {
+            searchFor(button.dataset.field, button.dataset.suggest);
+        }
+    }));
+    for (const tagsTable of [ui.lotags, ui.hitags]) {
+        const chooseTag = (event) => {
+            const row = event.target instanceof Element ? event.target.closest('tr[data-field]') : null;
+            if (row && (event.type === 'click' || event.key === 'Enter' || event.key === ' ')) {
+                searchFor(row.dataset.field, row.dataset.value);
+                event.preventDefault();
+            }
+        };
+        tagsTable.addEventListener('click', safely(chooseTag));
+        tagsTable.addEventListener('keydown', safely(chooseTag));
+    }
     ui.mode.addEventListener('change', safely(update));
+    window.addEventListener('hashchange', safely(() => {
+        loadFragment();
+        update();
+    }));
     ui.lotag.addEventListener('input', safely(update));
     ui.hitag.addEventListener('input', safely(update));
     ui.showReport.addEventListener('click', () => showView('report'));
@@ -343,23 +770,81 @@
             document.body.classList.remove('dropping');
         }
     });
+    // Dropped files and folders: every file a map, every folder's maps in
+    // any sub-folder. Handles, where the browser gives them, let #reload read
+    // the files again; they must be asked for while the drop is handled.
     document.addEventListener('drop', (event) => {
         document.body.classList.remove('dropping');
         if (!hasFiles(event)) {
             return;
         }
         event.preventDefault();
-        const file = event.dataTransfer.files[0];
-        if (file) {
-            try {
-                // So that the file input names the map, as if it had been picked there.
-                ui.map.files = event.dataTransfer.files;
-            } catch (error) {
-                // A browser that does not let a script set it still has the map.
-            }
-            pick(file);
+        const items = [...event.dataTransfer.items].filter((item) => item.kind === 'file');
+        const files = [...event.dataTransfer.files];
+        try {
+            // So that the file input names the maps, as if they had been picked there.
+            ui.map.files = event.dataTransfer.files;
+        } catch (error) {
+            // A browser that does not let a script set it still has the maps.
         }
+        const handles = items.map((item) => (item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : Promise.resolve(null)));
+        const entries = items.map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
+        Promise.all(handles)
+            .then((got) => collectDropped(files, entries, got))
+            .then(({ found, skipped }) => takeMaps(found, skipped))
+            .catch(fail);
     });
+
+    async function collectDropped(files, entries, handles) {
+        const found = [];
+        let skipped = 0;
+        const walkHandle = async (directory, path) => {
+            for await (const handle of directory.values()) {
+                const name = path + handle.name;
+                if (handle.kind === 'directory') {
+                    await walkHandle(handle, name + '/');
+                } else if (isMap(handle.name)) {
+                    found.push({ name, file: await handle.getFile().catch(() => null), handle });
+                } else {
+                    ++skipped;
+                }
+            }
+        };
+        const walkEntry = async (directory, path) => {
+            const reader = directory.createReader();
+            for (;;) {
+                const batch = await new Promise((done, failed) => reader.readEntries(done, failed));
+                if (!batch.length) {
+                    break;
+                }
+                for (const entry of batch) {
+                    const name = path + entry.name;
+                    if (entry.isDirectory) {
+                        await walkEntry(entry, name + '/');
+                    } else if (isMap(entry.name)) {
+                        found.push({ name, file: await new Promise((done) => entry.file(done, () => done(null))) });
+                    } else {
+                        ++skipped;
+                    }
+                }
+            }
+        };
+        for (let i = 0; i < Math.max(files.length, entries.length); ++i) {
+            const handle = handles[i];
+            const entry = entries[i];
+            if (handle && handle.kind === 'directory') {
+                await walkHandle(handle, handle.name + '/');
+            } else if (!handle && entry && entry.isDirectory) {
+                await walkEntry(entry, entry.name + '/');
+            } else {
+                // A dropped file is a map whatever its name; one that cannot be read is listed as refused.
+                const file = handle ? await handle.getFile().catch(() => files[i] || null) : files[i] || null;
+                found.push({ name: (file && file.name) || (entry && entry.name) || 'dropped file', file, handle: handle || null });
+            }
+        }
+        found.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+        return { found, skipped };
+    }
 
     // Pointing at a report line picks out its sector, as pointing at its mark does.
     ui.report.addEventListener('mouseover', safely((event) => {
@@ -387,10 +872,12 @@
     }));
 
     const coreReady = page.core.start();
+    loadFragment();
     coreReady.then((made) => {
         core = made;
+        ui.version.textContent = 'version ' + core.version;
         if (ui.map.files.length) {
-            pick(ui.map.files[0]);
+            takeMaps([...ui.map.files].map((file) => ({ name: file.name, file })));
         }
         update();
     }).catch((error) => fail('tagfind could not start: ' + error));
