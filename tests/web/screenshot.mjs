@@ -4,7 +4,7 @@
 //
 //   node screenshot.mjs --page DIR/index.html --map examples/example.map
 //       [--width 1280] [--height 800] [--scheme light|dark]
-//       [--state before|search|refused|all] [--dir DIR | --out FILE.png]
+//       [--state before|search|refused|all] [--whole] [--dir DIR | --out FILE.png]
 //
 // States: before a map; after the example search (lotag 1, then hitag 5);
 // after a refused map (a version-6 file); `all` writes each.
@@ -26,6 +26,8 @@ const { values: options } = parseArgs({
         height: { type: 'string', default: '800' },
         scheme: { type: 'string', default: 'light' },
         state: { type: 'string', default: 'search' },
+        // The whole page, tables included, rather than its first screen.
+        whole: { type: 'boolean', default: false },
     },
 });
 const STATES = ['before', 'search', 'refused'];
@@ -60,7 +62,7 @@ try {
             ? resolve(options.out)
             : join(resolve(options.dir), `web-${width}x${height}-${options.scheme}-${state}.png`);
         // The first screen, as it opens: what a person sees before scrolling.
-        await page.screenshot({ path });
+        await page.screenshot({ path, fullPage: options.whole });
         console.log(path);
         if (problems.length) {
             throw new Error(problems.join('\n'));

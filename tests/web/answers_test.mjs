@@ -1,0 +1,295 @@
+// The page's plain answers and its other hooks, on small maps made for each
+// case: #status and its children per search, the suggestion for an
+// unsigned tag, each refusal, #results with #copy and #csv, #tags with the
+// free values, several maps in #maps, a map at the front of a 4 GiB file,
+// the search kept in the address through a reload, and #version.
+//
+//   node answers_test.mjs --page DIR/index.html --version VERSION
+import assert from 'node:assert/strict';
+import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
+
+import { launch, openPage, pickMap, search } from './browser.mjs';
+import { mapFile } from './maps.mjs';
+
+const { values: options } = parseArgs({ options: { page: { type: 'string' }, version: { type: 'string' } } });
+if (!options.page || !options.version) {
+    console.error('usage: node answers_test.mjs --page INDEX_HTML --version VERSION');
+    process.exit(2);
+}
+options.page = resolve(options.page);
+
+const work = mkdtempSync(join(tmpdir(), 'tagfind-web-answers-'));
+const write = (name, bytes) => {
+    const path = join(work, name);
+    writeFileSync(path, bytes);
+    return path;
+};
+
+// Tags chosen for the cases: 5 in both fields of sectors 0 and 2, -1 (65535
+// unsigned) as sector 1's lotag, -25536 (40000 unsigned) as sector 3's hitag.
+const walls = [{ x: 0, y: 0 }, { x: 64, y: 0 }, { x: 64, y: 64 }, { x: 0, y: 64 }];
+const sectors = [
+    { firstWall: 0, wallCount: 4, lotag: 5, hitag: 5 },
+    { firstWall: 1, wallCount: 3, lotag: -1, hitag: 2 },
+    { firstWall: 9000, wallCount: 2, lotag: 5, hitag: 1 },
+    { firstWall: 2, wallCount: 2, lotag: 1, hitag: -25536 },
+];
+const tagged = write('tagged.map', mapFile({ sectors, walls }));
+
+const failures = [];
+let session;
+
+async function check(title, body) {
+    const { page, problems } = await openPage(session.browser, options.page, { width: 1280, height: 800 });
+    try {
+        await body(page);
+        assert.deepEqual(problems, [], 'the page made a request or logged an error');
+        console.log(`ok    ${title}`);
+    } catch (error) {
+        failures.push(title);
+        console.log(`FAIL  ${title}\n${[error.message, ...problems].join('\n').replace(/^/gm, '      ')}`);
+    } finally {
+        await page.close();
+    }
+}
+
+const status = (page) =>
+    page.evaluate(() => {
+        const element = document.querySelector('#status');
+        return {
+            outcome: element.dataset.outcome,
+            text: element.textContent,
+            searches: [...element.querySelectorAll('[data-search]')].map((child) => ({
+                search: child.dataset.search,
+                outcome: child.dataset.outcome,
+                value: child.dataset.value,
+                lines: child.dataset.lines,
+                carried: child.dataset.carried === 'true',
+                suggest: child.querySelector('[data-suggest]')?.dataset.suggest ?? null,
+            })),
+        };
+    });
+
+const child = (search, outcome, value, lines, carried = false, suggest = null) => ({ search, outcome, value, lines: String(lines), carried, suggest });
+
+// mode, the two fields, the children expected.
+const statusCases = [
+    ['a number that sectors carry', 'lotag', '5', '', [child('lotag', 'listed', '5', 2)]],
+    ['a number no sector carries', 'hitag', '', '7', [child('hitag', 'none', '7', 0)]],
+    ['blank lotag: the next line answers it, and hitag carries it', 'both', '', '5', [child('lotag', 'listed', '5', 2), child('hitag', 'listed', '5', 1, true)]],
+    ['junk: no number for either', 'both', 'abc', '5', [child('lotag', 'no-number', '', 0), child('hitag', 'no-number', '', 0)]],
+    ['40000: out of range, the signed form suggested in both', 'both', '40000', '', [child('lotag', 'out-of-range', '40000', 0, false, '-25536'), child('hitag', 'out-of-range', '40000', 0, true, '-25536')]],
+    ['70000: out of range, nothing to suggest', 'both', '70000', 'x', [child('lotag', 'out-of-range', '70000', 0), child('hitag', 'out-of-range', '70000', 0, true)]],
+    ['65535 is the 16 bits of -1', 'lotag', '65535', '', [child('lotag', 'out-of-range', '65535', 0, false, '-1')]],
+    ['beyond 32 bits: the number the console compared', 'lotag', '4294967297', '', [child('lotag', 'out-of-range', '2147483647', 0)]],
+];
+
+try {
+    session = await launch();
+
+    for (const [title, mode, lotag, hitag, expected] of statusCases) {
+        await check(`#status: ${title}`, async (page) => {
+            await pickMap(page, tagged);
+            await search(page, mode, { lotag, hitag });
+            const got = await status(page);
+            assert.equal(got.outcome, 'loaded');
+            assert.deepEqual(got.searches, expected);
+            if (title.startsWith('blank lotag')) {
+                assert.match(got.text, /next line/, 'the words do not say where the lotag answer came from');
+            }
+        });
+    }
+
+    await check('a suggestion, chosen, searches the signed value in its field', async (page) => {
+        await pickMap(page, tagged);
+        await search(page, 'both', { lotag: '40000', hitag: '' });
+        await page.click('#status [data-search="hitag"] [data-suggest]');
+        assert.equal(await page.$eval('#hitag', (input) => input.value), '-25536');
+        assert.deepEqual((await status(page)).searches[1], child('hitag', 'listed', '-25536', 1));
+        await page.click('#status [data-search="lotag"] [data-suggest]');
+        assert.equal(await page.$eval('#lotag', (input) => input.value), '-25536');
+    });
+
+    const refusals = [
+        ['cannot-open', null, /could not be read/],
+        ['too-short', mapFile({ sectors }).subarray(0, 21), /ends inside its sector count/],
+        ['bad-version', mapFile({ version: 6 }), /version 6; only 7 is read/],
+        ['over-capacity', mapFile({ sectorCount: 1025 }), /sector count is 1,025; a map holds at most 1,024/],
+        ['over-capacity', mapFile({ wallCount: 8193 }), /wall count is 8,193; a map holds at most 8,192/],
+    ];
+    for (const [outcome, bytes, words] of refusals) {
+        await check(`#status of a refused map: ${outcome} (${words.source})`, async (page) => {
+            let path;
+            if (bytes) {
+                path = write(`${outcome}.map`, bytes);
+            } else {
+                // The browser gives a folder as a file that cannot be read.
+                path = join(work, 'a-folder.map');
+                mkdirSync(path, { recursive: true });
+            }
+            await pickMap(page, path);
+            const got = await status(page);
+            assert.equal(got.outcome, outcome);
+            assert.match(got.text, words);
+            assert.deepEqual(got.searches, []);
+        });
+    }
+
+    await check('#results, #copy and #csv give every row, in the columns asked for', async (page) => {
+        const downloads = mkdtempSync(join(work, 'downloads-'));
+        const client = await page.createCDPSession();
+        await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+        await pickMap(page, tagged);
+        await search(page, 'both', { lotag: '5', hitag: '-25536' });
+        const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) =>
+            trs.map((tr) => [tr.dataset.search, tr.dataset.sector, ...[...tr.cells].map((cell) => cell.textContent)]),
+        );
+        assert.deepEqual(rows, [
+            ['lotag', '0', 'lotag', '0', '4', '0', '0', '5', '5'],
+            ['lotag', '2', 'lotag', '2', '2', '', '', '5', '1'],
+            ['hitag', '3', 'hitag', '3', '2', '64', '64', '1', '-25536'],
+        ]);
+        await page.evaluate(() => {
+            navigator.clipboard.writeText = (text) => {
+                window.copiedText = text;
+                return Promise.resolve();
+            };
+        });
+        await page.click('#copy');
+        await page.waitForFunction(() => window.copiedText !== undefined);
+        assert.equal(
+            await page.evaluate(() => window.copiedText),
+            'search\tsector\twalls\tfirst wall x\tfirst wall y\tlotag\thitag\nlotag\t0\t4\t0\t0\t5\t5\nlotag\t2\t2\t\t\t5\t1\nhitag\t3\t2\t64\t64\t1\t-25536\n',
+        );
+        await page.click('#csv');
+        const file = join(downloads, 'tagged-tagfind.csv');
+        for (let i = 0; i < 100 && !readdirSync(downloads).includes('tagged-tagfind.csv'); ++i) {
+            await new Promise((done) => setTimeout(done, 50));
+        }
+        assert.equal(
+            readFileSync(file, 'utf8'),
+            'search,sector,walls,x,y,lotag,hitag\r\nlotag,0,4,0,0,5,5\r\nlotag,2,2,,,5,1\r\nhitag,3,2,64,64,1,-25536\r\n',
+        );
+    });
+
+    await check('#tags: every value with its count, ascending, the free values, and a choice searches it', async (page) => {
+        // Sector 4 lies past the sector count and is not loaded: its tags are not counted.
+        const inventory = write('inventory.map', mapFile({ sectors: [...sectors, { lotag: 2, hitag: 3 }], sectorCount: 4, walls }).subarray(0, 4 + 16 + 2 + 40 * 5 + 2 + 32 * 4));
+        await pickMap(page, inventory);
+        const tags = await page.$$eval('#tags [data-field]', (rows) => rows.map((row) => [row.dataset.field, row.dataset.value, row.dataset.count, row.cells[0].textContent]));
+        assert.deepEqual(tags, [
+            ['lotag', '-1', '1', '−1 (65535)'],
+            ['lotag', '1', '1', '1'],
+            ['lotag', '5', '2', '5'],
+            ['hitag', '-25536', '1', '−25536 (40000)'],
+            ['hitag', '1', '1', '1'],
+            ['hitag', '2', '1', '2'],
+            ['hitag', '5', '1', '5'],
+        ]);
+        assert.equal(await page.$eval('#free-lotag', (element) => element.textContent), '2');
+        assert.equal(await page.$eval('#free-hitag', (element) => element.textContent), '3');
+        await page.click('#tags [data-field="hitag"][data-value="2"]');
+        assert.equal(await page.$eval('#hitag', (input) => input.value), '2');
+        assert.equal(await page.$eval('#mode', (select) => select.value), 'hitag');
+        assert.deepEqual((await status(page)).searches, [child('hitag', 'listed', '2', 1)]);
+    });
+
+    await check('several maps: one row each with its matches, a refused one listed, a row shows its map', async (page) => {
+        const folder = join(work, 'mod');
+        mkdirSync(folder, { recursive: true });
+        const paths = [
+            join(folder, 'a.map'),
+            join(folder, 'b.map'),
+            join(folder, 'c.map'),
+        ];
+        writeFileSync(paths[0], mapFile({ sectors, walls }));
+        writeFileSync(paths[1], mapFile({ version: 6 }));
+        writeFileSync(paths[2], mapFile({ sectors: [{ lotag: 5 }, { lotag: 5 }, { lotag: 5 }], walls }));
+        await page.select('#mode', 'lotag');
+        await page.type('#lotag', '5');
+        const input = await page.$('#map');
+        await input.uploadFile(...paths);
+        await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all');
+        const rows = await page.$$eval('#maps tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, tr.dataset.matches, tr.dataset.outcome ?? null]));
+        assert.deepEqual(rows, [
+            ['a.map', '2', null],
+            ['b.map', '0', 'bad-version'],
+            ['c.map', '3', null],
+        ]);
+        // The list follows the answers.
+        await page.focus('#lotag');
+        await page.keyboard.press('Backspace');
+        await page.keyboard.type('1');
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
+        assert.deepEqual(await page.$$eval('#maps tr[data-map]', (trs) => trs.map((tr) => tr.dataset.matches)), ['1', '0', '0']);
+        await page.click('#maps tr[data-map="c.map"]');
+        assert.match(await page.$eval('#command', (element) => element.textContent), /tagfind c\.map -lotag/);
+        await page.click('#maps tr[data-map="b.map"]');
+        assert.equal((await status(page)).outcome, 'bad-version');
+        // Files from the chooser cannot be read again: the page says so.
+        await page.click('#reload');
+        assert.match(await page.$eval('#last-read', (element) => element.textContent), /pick them again/);
+    });
+
+    await check('a map at the front of a 4 GiB file is read at once', async (page) => {
+        const path = join(work, 'huge.map');
+        const bytes = mapFile({ sectors, walls });
+        const descriptor = openSync(path, 'w');
+        writeSync(descriptor, bytes);
+        closeSync(descriptor);
+        // Sparse: the rest of the 4 GiB takes no room on disk.
+        const { truncateSync } = await import('node:fs');
+        truncateSync(path, 4 * 1024 ** 3);
+        await page.select('#mode', 'lotag');
+        await page.type('#lotag', '5');
+        const started = Date.now();
+        await pickMap(page, path);
+        assert.ok(Date.now() - started < 5000, 'reading the front of the file took too long');
+        assert.equal(
+            await page.$eval('#report', (report) => report.textContent),
+            '\nEnter sector lotag to search for:     SECTOR 0 contains 4 walls and has co-ords: 0, 0\n    SECTOR 2 contains 2 walls and has no co-ords: first wall 9000 is out of range\n',
+        );
+    });
+
+    await check('the search lives in the address: changed as it changes, restored by a reload', async (page) => {
+        await pickMap(page, tagged);
+        await search(page, 'both', { lotag: '1', hitag: '5' });
+        assert.equal(new URL(page.url()).hash, '#mode=both&lotag=1&hitag=5');
+        await page.reload({ waitUntil: 'load' });
+        await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+        assert.deepEqual(
+            await page.evaluate(() => [document.querySelector('#mode').value, document.querySelector('#lotag').value, document.querySelector('#hitag').value]),
+            ['both', '1', '5'],
+        );
+        // The map itself never goes into the address: after the reload there is none.
+        assert.equal(await page.$eval('#empty', (element) => element.checkVisibility()), true);
+        await pickMap(page, tagged);
+        assert.deepEqual((await status(page)).searches.map((one) => one.value), ['1', '5']);
+    });
+
+    await check('a page opened with a fragment starts with its search', async (page) => {
+        await page.goto(pathToFileURL(options.page).href + '#mode=hitag&hitag=2', { waitUntil: 'load' });
+        await pickMap(page, tagged);
+        assert.deepEqual((await status(page)).searches, [child('hitag', 'listed', '2', 1)]);
+    });
+
+    await check('#version is the build\'s version', async (page) => {
+        await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+        assert.equal(await page.$eval('#version', (element) => element.textContent), `version ${options.version}`);
+    });
+} finally {
+    if (session) {
+        await session.close();
+    }
+    rmSync(work, { recursive: true, force: true });
+}
+
+if (failures.length) {
+    console.log(`${failures.length} failed: ${failures.join('; ')}`);
+    process.exit(1);
+}
+console.log('all passed');
