@@ -129,6 +129,11 @@
         }
     }
 
+    // The time of day as 21:05:09: the locale's formatter takes a first call of tens of milliseconds.
+    function clock(date) {
+        return [date.getHours(), date.getMinutes(), date.getSeconds()].map((part) => String(part).padStart(2, '0')).join(':');
+    }
+
     // 2,048 and not 2048; toLocaleString would do it at a hundred times the cost.
     function grouped(n) {
         return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
@@ -190,8 +195,9 @@
         setHidden(ui.area, false);
         // Every geometry the update needs, read before anything changes, so
         // that the page lays itself out once, when the frame is painted.
-        transcript.measure();
-        table.measure();
+        // A pane just shown has not been laid out: it starts at its top.
+        transcript.measure(firstShow);
+        table.measure(firstShow);
 
         // One line per prompt, as `printf 'LOTAG\nHITAG\n' | tagfind ...` gives them.
         const answers = answersOf(mode);
@@ -439,7 +445,7 @@
         setHidden(ui.mapsArea, !(several || handlesOf(maps) || maps.skipped));
         ui.mapsSummary.textContent =
             countOf(maps.length, 'map') + (maps.skipped ? '; ' + countOf(maps.skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.';
-        ui.lastRead.textContent = lastRead ? 'Last read at ' + lastRead.toLocaleTimeString() + '.' : '';
+        ui.lastRead.textContent = lastRead ? 'Last read at ' + clock(lastRead) + '.' : '';
         const rows = maps.map((map, index) => {
             const row = document.createElement('tr');
             row.dataset.map = map.name;
@@ -546,7 +552,7 @@
                 lastRead = new Date();
                 picked = maps[Math.max(current, 0)];
                 shownMap = null;
-                ui.lastRead.textContent = 'Last read at ' + lastRead.toLocaleTimeString() + '.';
+                ui.lastRead.textContent = 'Last read at ' + clock(lastRead) + '.';
                 update();
             })
             .catch(fail);
@@ -577,8 +583,8 @@
             (field === 'lotag' ? ui.freeLotag : ui.freeHitag).textContent = free <= 32767 ? String(free) : 'none';
             (field === 'lotag' ? ui.freeLotag : ui.freeHitag).dataset.value = free <= 32767 ? String(free) : '';
         }
-        lotagTable.measure();
-        hitagTable.measure();
+        lotagTable.measure(true);
+        hitagTable.measure(true);
         lotagTable.show(inUse.lotag.length);
         hitagTable.show(inUse.hitag.length);
     }
@@ -672,8 +678,16 @@
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     }
 
-    // The search in the address's fragment: #mode=both&lotag=1&hitag=5.
+    // The search in the address's fragment: #mode=both&lotag=1&hitag=5,
+    // written a moment after the last change, since the browser takes a
+    // millisecond or two to change its address.
+    let fragmentTimer = 0;
     function saveFragment() {
+        clearTimeout(fragmentTimer);
+        fragmentTimer = setTimeout(writeFragment, 200);
+    }
+
+    function writeFragment() {
         const state = new URLSearchParams({ mode: ui.mode.value });
         if (ui.mode.value !== 'hitag') {
             state.set('lotag', ui.lotag.value);
@@ -873,6 +887,13 @@
 
     const coreReady = page.core.start();
     loadFragment();
+    // The panes' row heights, read from the style sheet before a map needs them.
+    setTimeout(() => {
+        transcript.measure(true);
+        for (const one of [table, lotagTable, hitagTable]) {
+            one.measure(true);
+        }
+    }, 0);
     coreReady.then((made) => {
         core = made;
         ui.version.textContent = 'version ' + core.version;

@@ -21,8 +21,10 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     // Room around the fitted map, in CSS pixels, for the rings and labels at its edge.
     const MARGIN = 24;
     const RING = 7;
+    // The size of the cells by which the pointer finds the rings.
+    const HIT_CELL = 24;
     // The most labels drawn at once, however far the view is zoomed out.
-    const MOST_LABELS = 300;
+    const MOST_LABELS = 200;
     const LABEL_GAP = 2;
 
     // The pixel offsets of a dot of the given radius: a disc, or a square.
@@ -134,16 +136,28 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.digitWidth = 0;
         this.marks = svgElement('g', { class: 'marks' });
         this.pickedWalls = svgElement('path', { class: 'picked-walls', d: '' });
+        // The picked sector's ring, drawn over the canvas's.
+        this.pickedRing = svgElement('circle', { class: 'picked-ring', r: RING + 1, visibility: 'hidden' });
+        this.hits = new Map();
         this.labels = svgElement('g', { class: 'labels' });
         this.rings = [];
         this.labelPool = [];
-        svg.append(this.marks, this.pickedWalls, this.labels);
+        svg.append(this.marks, this.pickedWalls, this.pickedRing, this.labels);
         this.listen();
         const schemes = matchMedia('(prefers-color-scheme: dark)');
         schemes.addEventListener('change', () => {
             this.colours = null;
             this.requestDraw();
         });
+        // The colours and the labels' font are read while the page is idle, before a map needs them.
+        setTimeout(() => {
+            if (!this.colours) {
+                this.readColours();
+            }
+            if (!this.digitWidth) {
+                this.measureDigits();
+            }
+        }, 0);
         new ResizeObserver((entries) => {
             const box = entries[entries.length - 1].contentRect;
             this.resize(box.width, box.height);
@@ -280,7 +294,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     Plan.prototype.syncRings = function () {
         const wanted = this.anchors.size;
         while (this.rings.length < wanted) {
-            const ring = svgElement('circle', { r: RING });
+            // Never drawn (the canvas draws the rings), so it needs no position.
+            const ring = svgElement('circle', {});
             this.rings.push(ring);
         }
         let i = 0;
@@ -345,8 +360,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const scale = this.scale * ratio;
         const halfW = width / 2;
         const halfH = height / 2;
-        const plain = linear(stamp(1.5 * ratio, false), width);
-        const marked = linear(stamp(2.5 * ratio, true), width);
+        const plain = linear(stamp(1.6 * ratio, true), width);
+        const marked = linear(stamp(2 * ratio, true), width);
         const ringOffsets = linear(ringStamp(RING * ratio, 2 * ratio), width);
         const bitsOf = this.wallBits;
         const colours = this.colours;
@@ -396,26 +411,61 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         }
         this.context.putImageData(this.image, 0, 0);
 
-        let i = 0;
+        // The rings by where they lie on screen, for the pointer to find.
+        this.hits = new Map();
         for (const sector of this.sorted) {
             const anchor = this.anchors.get(sector);
             if (anchor === undefined) {
                 continue;
             }
             const [x, y] = this.toScreen(walls[2 * anchor], walls[2 * anchor + 1]);
-            const ring = this.rings[i++];
-            setIfChanged(ring, 'cx', Math.round(x));
-            setIfChanged(ring, 'cy', Math.round(y));
+            if (x > -RING && y > -RING && x < this.width + RING && y < this.height + RING) {
+                const key = Math.floor(x / HIT_CELL) * 65536 + Math.floor(y / HIT_CELL);
+                if (!this.hits.has(key)) {
+                    this.hits.set(key, []);
+                }
+                this.hits.get(key).push([x, y, sector]);
+            }
         }
         this.drawPickedWalls();
         this.placeLabels();
     };
 
-    // The picked sector's walls, drawn in the SVG over the points.
+    // The listed sector whose ring is nearest to a point of the view, if the point is on it.
+    Plan.prototype.ringAt = function (x, y) {
+        let best = null;
+        let bestDistance = (RING + 3) ** 2;
+        const cx = Math.floor(x / HIT_CELL);
+        const cy = Math.floor(y / HIT_CELL);
+        for (let gx = cx - 1; gx <= cx + 1; ++gx) {
+            for (let gy = cy - 1; gy <= cy + 1; ++gy) {
+                for (const [rx, ry, sector] of this.hits.get(gx * 65536 + gy) || []) {
+                    const distance = (rx - x) ** 2 + (ry - y) ** 2;
+                    if (distance <= bestDistance) {
+                        best = sector;
+                        bestDistance = distance;
+                    }
+                }
+            }
+        }
+        return best;
+    };
+
+    // The picked sector's walls and ring, drawn in the SVG over the points.
     Plan.prototype.drawPickedWalls = function () {
         if (this.picked === null || !this.run || !this.found.has(this.picked)) {
             this.pickedWalls.setAttribute('d', '');
+            setIfChanged(this.pickedRing, 'visibility', 'hidden');
             return;
+        }
+        const anchor = this.anchors.get(this.picked);
+        if (anchor !== undefined) {
+            const [x, y] = this.toScreen(this.run.walls[2 * anchor], this.run.walls[2 * anchor + 1]);
+            setIfChanged(this.pickedRing, 'cx', Math.round(x));
+            setIfChanged(this.pickedRing, 'cy', Math.round(y));
+            setIfChanged(this.pickedRing, 'visibility', 'visible');
+        } else {
+            setIfChanged(this.pickedRing, 'visibility', 'hidden');
         }
         const { low, high } = this.wallRange(this.picked);
         const walls = this.run.walls;
@@ -428,15 +478,23 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.pickedWalls.setAttribute('d', pieces.join(''));
     };
 
-    // The width of a digit in the labels' font, measured once in the SVG itself.
+    // The width of a digit and the height of a line in the labels' font, as
+    // the style sheet sets it, measured on the canvas: a text in the SVG would
+    // have to be laid out to be measured.
     Plan.prototype.measureDigits = function () {
-        const probe = svgElement('text', { class: 'label', x: -1000, y: -1000 });
-        probe.textContent = '0123456789';
+        const probe = svgElement('text', { class: 'label' });
         this.labels.append(probe);
-        this.digitWidth = probe.getComputedTextLength() / 10 || 8;
-        const box = probe.getBBox();
-        this.labelHeight = box.height || 14;
+        const style = getComputedStyle(probe);
+        const font = style.fontWeight + ' ' + style.fontSize + ' ' + style.fontFamily;
         probe.remove();
+        const context = document.createElement('canvas').getContext('2d');
+        context.font = font;
+        const metrics = context.measureText('0123456789');
+        this.digitWidth = metrics.width / 10 || 8;
+        const ascent = metrics.fontBoundingBoxAscent || parseFloat(style.fontSize) * 0.9;
+        const descent = metrics.fontBoundingBoxDescent || parseFloat(style.fontSize) * 0.25;
+        this.labelHeight = ascent + descent;
+        this.ascent = ascent;
     };
 
     // Labels where they fit: the picked sector's first, then the others in
@@ -552,7 +610,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     };
 
     Plan.prototype.labelAscent = function () {
-        return this.labelHeight * 0.8;
+        return this.ascent;
     };
 
     // Picks out a sector (null: none); `reveal` pans it into view where it is outside.
@@ -687,13 +745,22 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         };
         view.addEventListener('pointerup', release);
         view.addEventListener('pointercancel', release);
+        // What the pointer is on: a label, or else the nearest ring under it.
+        const under = (event) => {
+            const labelled = sectorOf(event.target);
+            if (labelled !== null) {
+                return labelled;
+            }
+            const [x, y] = local(event);
+            return this.ringAt(x, y);
+        };
         view.addEventListener('click', (event) => {
             // The end of a drag is no click on a mark.
             if (moved > 3) {
                 event.stopPropagation();
                 return;
             }
-            this.events.clicked(sectorOf(event.target));
+            this.events.clicked(under(event));
         }, true);
         view.addEventListener('keydown', (event) => {
             const step = 40;
@@ -713,8 +780,22 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                 event.preventDefault();
             }
         });
-        view.addEventListener('mouseover', (event) => this.events.pointed(sectorOf(event.target)));
-        view.addEventListener('mouseleave', () => this.events.pointed(null));
+        let pointedAt = null;
+        view.addEventListener('pointermove', (event) => {
+            if (pointers.size || !this.run) {
+                return;
+            }
+            const sector = under(event);
+            if (sector !== pointedAt) {
+                pointedAt = sector;
+                this.events.pointed(sector);
+            }
+            view.classList.toggle('on-mark', sector !== null);
+        });
+        view.addEventListener('pointerleave', () => {
+            pointedAt = null;
+            this.events.pointed(null);
+        });
     };
 
     function sectorOf(target) {

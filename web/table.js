@@ -48,14 +48,23 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     }
 
     // Read before the page changes anything, so that it forces no layout of its own.
-    VirtualTable.prototype.measure = function () {
+    // `unlaid`: the box was hidden or is new, so its top is in view, and it
+    // is read from the style sheet alone.
+    VirtualTable.prototype.measure = function (unlaid) {
         if (!this.headerHeight) {
-            // The style sheet gives the header row and the body's rows one height.
-            this.headerHeight = this.table.tHead ? this.table.tHead.offsetHeight : 0;
-            this.rowHeight = this.headerHeight || 28;
+            // The style sheet gives the header's cells and the body's one height.
+            const cell = this.table.tHead.rows[0].cells[0];
+            this.headerHeight = parseFloat(getComputedStyle(cell).height) || 28;
+            this.rowHeight = this.headerHeight;
+            this.maxHeight = parseFloat(getComputedStyle(this.box).maxHeight) || 16 * this.rowHeight;
+        }
+        if (unlaid) {
+            this.scrollTop = 0;
+            this.height = this.maxHeight;
+            return;
         }
         this.scrollTop = this.box.scrollTop;
-        this.height = this.box.clientHeight || 16 * this.rowHeight;
+        this.height = this.box.clientHeight || this.maxHeight;
     };
 
     VirtualTable.prototype.show = function (count) {

@@ -14,11 +14,14 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     const FIELDS = page.core.LINE_FIELDS;
     // Rows rendered as spans beyond each edge of the view, so that a scroll
     // or an arrow key seldom needs a new window.
-    const SPARE_ROWS = 20;
-    const CHUNK_ROWS = 64;
+    const SPARE_ROWS = 8;
+    const CHUNK_ROWS = 32;
 
+    // Reading a style back costs more than remembering it.
     function setStyle(element, name, value) {
-        if (element.style[name] !== value) {
+        const held = element.heldStyle || (element.heldStyle = {});
+        if (held[name] !== value) {
+            held[name] = value;
             element.style[name] = value;
         }
     }
@@ -69,11 +72,18 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
     // The pane's geometry, read once before the page changes anything, so
     // that reading it forces no layout of its own.
-    Transcript.prototype.measure = function () {
+    // `unlaid`: the pane was hidden until now, so its top is in view and no
+    // more than the window's height of it.
+    Transcript.prototype.measure = function (unlaid) {
         if (!this.rowHeight) {
             const style = getComputedStyle(this.pre);
             this.rowHeight = parseFloat(style.lineHeight) || 20;
             this.padding = parseFloat(style.paddingTop) || 0;
+        }
+        if (unlaid) {
+            this.scrollTop = 0;
+            this.height = window.innerHeight;
+            return;
         }
         this.scrollTop = this.pre.scrollTop;
         this.height = this.pre.clientHeight;
@@ -276,7 +286,14 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             if (at < chunk.end) {
                 parts.push(this.text.slice(at, chunk.end));
             }
-            chunk.replaceChildren(...parts);
+            if (parts.length === 1 && typeof parts[0] === 'string' && chunk.childNodes.length === 1 && chunk.firstChild.nodeType === Node.TEXT_NODE) {
+                // A block of plain text keeps its text node; only its text changes.
+                if (chunk.firstChild.data !== parts[0]) {
+                    chunk.firstChild.data = parts[0];
+                }
+            } else {
+                chunk.replaceChildren(...parts);
+            }
         }
         this.oldSpans = this.spanIndex;
         this.window = [first, last];

@@ -5,7 +5,8 @@
 // pointing at report lines, for walking them with the arrow keys and for a
 // resize; and the page's DOM nodes. Two maps: the full map (1,024 sectors of
 // 8 walls, every sector listed by both searches) and the worst case (every
-// sector spanning all 8,192 walls).
+// sector spanning all 8,192 walls); and 200 such maps picked at once, each
+// searched again on every keystroke.
 //
 //   node bench.mjs --page DIR/index.html [--limits] [--json FILE]
 //
@@ -13,7 +14,7 @@
 // 16 ms, of work per keystroke, the median of 40; 50 ms for the pick and for
 // any task), as the browser stage runs it on a shared machine, or where the
 // page holds more than 3,000 nodes. A figure without a target is reported.
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -68,12 +69,17 @@ function mainThreadTasks(trace) {
 }
 
 // The work from each mark on, until the next mark (or the trace's end): the
-// sum of the tasks that start in that stretch, and the longest of them.
+// sum of the tasks that start in that stretch, and the longest of them. A
+// stretch begins with the task in which its mark was made, which began just
+// before it: that task is the event's, not the stretch before.
 function workAfter(tasks, marks) {
-    return marks.map((mark, i) => {
-        const end = i + 1 < marks.length ? marks[i + 1] : Infinity;
-        // The task that dispatched the event began just before it.
-        const durations = tasks.filter((task) => task[1] > mark && task[0] < end).map((task) => task[1] - task[0]);
+    const starts = marks.map((mark) => {
+        const holder = tasks.find((task) => task[0] <= mark && mark <= task[1]);
+        return holder ? holder[0] : mark;
+    });
+    return starts.map((start, i) => {
+        const end = i + 1 < starts.length ? starts[i + 1] : Infinity;
+        const durations = tasks.filter((task) => task[0] >= start && task[0] < end).map((task) => task[1] - task[0]);
         return { work: durations.reduce((a, b) => a + b, 0), longest: Math.max(0, ...durations) };
     });
 }
@@ -123,48 +129,41 @@ async function measureMap(browser, path) {
     await page.type('#hitag', '1');
     await settle(page);
 
-    // Picking the file: from the file input's change event to the painted frame.
-    let trace = await traced(page, async () => {
-        await pickMap(page, path);
-        await settle(page);
-    });
-    const change = trace.inputs.find((input) => input.type === 'change');
-    const pickStart = change ? change.at : trace.tasks[0][0];
-    const pickTasks = trace.tasks.filter((task) => task[1] > pickStart);
-    figures.pick = pickTasks.reduce((sum, task) => sum + task[1] - task[0], 0);
-    figures.pickLongest = Math.max(0, ...pickTasks.map((task) => task[1] - task[0]));
+    await pickMap(page, path);
+    await settle(page);
     figures.lines = await page.$$eval('#report', ([report]) => (report.textContent.match(/SECTOR/g) || []).length);
     figures.nodes = await domNodes(page);
 
     // Keystrokes in the answer fields, each waited out before the next:
     // every one re-runs both searches over the whole map, and each changes
     // what they list: 1 and 1 list 2,048 lines, 1 and 12 or 12 and 1 half.
-    const keys = [];
-    for (let i = 0; i < 10; ++i) {
-        keys.push(['#hitag', '2'], ['#hitag', 'Backspace'], ['#lotag', '2'], ['#lotag', 'Backspace']);
-    }
-    trace = await traced(page, async () => {
-        let focused = null;
-        for (const [field, key] of keys) {
-            if (field !== focused) {
-                await page.focus(field);
-                focused = field;
-            }
-            await page.keyboard.press(key);
-            await settle(page, 30);
-        }
+    // Each field is focused before its keys are traced: a focus is no keystroke.
+    const strokes = [];
+    for (const field of ['#hitag', '#lotag']) {
+        await page.focus(field);
         await settle(page);
-    });
-    const keydowns = trace.inputs.filter((input) => input.type === 'keydown').map((input) => input.at);
-    const strokes = workAfter(trace.tasks, keydowns);
+        const trace = await traced(page, async () => {
+            for (let i = 0; i < 20; ++i) {
+                await page.keyboard.press(i % 2 ? 'Backspace' : '2');
+                // Nothing is asked of the page meanwhile: the harness's own calls would count as its work.
+                await sleep(70);
+            }
+            await settle(page);
+        });
+        const keydowns = trace.inputs.filter((input) => input.type === 'keydown').map((input) => input.at);
+        strokes.push(...workAfter(trace.tasks, keydowns));
+    }
     figures.keystrokeMedian = median(strokes.map((stroke) => stroke.work));
     figures.keystrokeMax = Math.max(...strokes.map((stroke) => stroke.work));
     figures.keystrokeLongest = Math.max(...strokes.map((stroke) => stroke.longest));
     figures.keystrokes = strokes.length;
+    if (process.env.BENCH_DEBUG) {
+        console.log(strokes.map((stroke) => stroke.work.toFixed(1)).join(' '));
+    }
 
     // Pointing at the report lines in view, one after another.
     const report = await (await page.$('#report')).boundingBox();
-    trace = await traced(page, async () => {
+    let trace = await traced(page, async () => {
         for (let y = report.y + 8; y < Math.min(report.y + report.height, 790); y += 9) {
             await page.mouse.move(report.x + 120, y);
             await sleep(20);
@@ -179,7 +178,7 @@ async function measureMap(browser, path) {
     trace = await traced(page, async () => {
         for (let i = 0; i < 60; ++i) {
             await page.keyboard.press('ArrowDown');
-            await settle(page, 10);
+            await sleep(40);
         }
         await settle(page);
     });
@@ -200,6 +199,76 @@ async function measureMap(browser, path) {
     return figures;
 }
 
+// Picking the file in a page that has just opened, with the answers typed:
+// from the file input's change event to the painted frame, on fresh pages,
+// the median of three.
+async function measurePick(browser, path) {
+    const picks = [];
+    for (let round = 0; round < 3; ++round) {
+        const { page } = await openPage(browser, options.page, { width: 1280, height: 800 });
+        await markInputs(page);
+        await page.select('#mode', 'both');
+        await page.type('#lotag', '1');
+        await page.type('#hitag', '1');
+        await settle(page);
+        const trace = await traced(page, async () => {
+            await pickMap(page, path);
+            await settle(page);
+        });
+        const change = trace.inputs.find((input) => input.type === 'change');
+        const holder = change && trace.tasks.find((task) => task[0] <= change.at && change.at <= task[1]);
+        const start = holder ? holder[0] : change ? change.at : trace.tasks[0][0];
+        const tasks = trace.tasks.filter((task) => task[0] >= start);
+        picks.push({ work: tasks.reduce((sum, task) => sum + task[1] - task[0], 0), longest: Math.max(0, ...tasks.map((task) => task[1] - task[0])) });
+        await page.close();
+    }
+    return { pick: median(picks.map((one) => one.work)), pickLongest: median(picks.map((one) => one.longest)) };
+}
+
+// Many maps: 200 of 300 KB picked at once, then keystrokes; the time from
+// each keystroke until every map has been searched again (#maps says so),
+// the longest task meanwhile, and the nodes with a row per map.
+async function measureMaps(browser, paths) {
+    const { page, problems } = await openPage(browser, options.page, { width: 1280, height: 800 });
+    await markInputs(page);
+    await page.select('#mode', 'both');
+    await page.type('#lotag', '1');
+    await page.type('#hitag', '1');
+    const input = await page.$('#map');
+    await input.uploadFile(...paths);
+    await page.waitForFunction((count) => document.querySelectorAll('#maps tr[data-map]').length === count && document.querySelector('#maps').dataset.searched === 'all', { timeout: 60000 }, paths.length);
+    await page.evaluate(() => {
+        window.searchedAll = [];
+        new MutationObserver(() => {
+            if (document.querySelector('#maps').dataset.searched === 'all') {
+                window.searchedAll.push(performance.now());
+            }
+        }).observe(document.querySelector('#maps'), { attributes: true, attributeFilter: ['data-searched'] });
+        window.keyTimes = [];
+        window.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
+    });
+    await page.focus('#hitag');
+    await settle(page);
+    const trace = await traced(page, async () => {
+        for (let i = 0; i < 10; ++i) {
+            await page.keyboard.press(i % 2 ? 'Backspace' : '2');
+            await page.waitForFunction((n) => window.searchedAll.length >= n, { timeout: 20000 }, i + 1);
+            await sleep(30);
+        }
+    });
+    const times = await page.evaluate(() => window.keyTimes.map((at, i) => window.searchedAll[i] - at));
+    const figures = {
+        allSearched: median(times),
+        allSearchedMost: Math.max(...times),
+        longest: Math.max(0, ...trace.tasks.map((task) => task[1] - task[0])),
+        nodes: await domNodes(page),
+        rows: await page.$$eval('#maps tr[data-map]', (rows) => rows.length),
+        problems,
+    };
+    await page.close();
+    return figures;
+}
+
 const work = mkdtempSync(join(tmpdir(), 'tagfind-web-bench-'));
 const session = await launch();
 const results = {};
@@ -209,8 +278,17 @@ try {
         writeFileSync(path, bytes);
         // A first run warms the browser's caches and compiles the page's code, as a second visit would.
         await measureMap(session.browser, path);
-        results[name] = await measureMap(session.browser, path);
+        results[name] = Object.assign(await measureMap(session.browser, path), await measurePick(session.browser, path));
     }
+    const folder = join(work, 'maps');
+    mkdirSync(folder);
+    const paths = [];
+    for (let i = 0; i < 200; ++i) {
+        paths.push(join(folder, `level${String(i).padStart(3, '0')}.map`));
+        // Every map full, its tags differing from map to map.
+        writeFileSync(paths[i], fullMap(1 + (i % 3)));
+    }
+    results.maps = await measureMaps(session.browser, paths);
 } finally {
     await session.close();
     rmSync(work, { recursive: true, force: true });
@@ -231,6 +309,8 @@ const rows = [
     ['DOM nodes after the search', (f) => String(f.nodes), TARGETS.nodes],
     ['DOM nodes after walking 60 lines', (f) => String(f.nodesWalked), TARGETS.nodes],
 ];
+const maps = results.maps;
+delete results.maps;
 const names = Object.keys(results);
 console.log(['figure (ms or nodes)'.padEnd(36), ...names.map((name) => name.padStart(11)), 'target'.padStart(8)].join(''));
 const over = [];
@@ -251,6 +331,17 @@ for (const name of names) {
         over.push(`${name}: ${problem}`);
     }
 }
+console.log(
+    `200 maps of 300 KB: every map searched again ${ms(maps.allSearched)} ms after a keystroke (median; at most ${ms(maps.allSearchedMost)}; target 200), ` +
+        `longest task ${ms(maps.longest)} ms (target 50), ${maps.rows} rows, ${maps.nodes} DOM nodes`,
+);
+if (maps.allSearched > 2 * 200 || maps.longest > 2 * TARGETS.task || maps.rows !== 200) {
+    over.push(`200 maps: searched again in ${ms(maps.allSearched)} ms, longest task ${ms(maps.longest)} ms, ${maps.rows} rows`);
+}
+for (const problem of maps.problems) {
+    over.push(`200 maps: ${problem}`);
+}
+results.maps = maps;
 if (options.json) {
     writeFileSync(resolve(options.json), JSON.stringify(results, null, 2));
 }

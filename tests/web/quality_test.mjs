@@ -54,8 +54,9 @@ async function check(title, body, size = SIZES[0]) {
 
 const visible = (page, selector) => page.$eval(selector, (element) => element.checkVisibility());
 
+// Where the labels stand: they move with the view.
 async function ringPositions(page) {
-    return page.$$eval('#plan .match', (rings) => rings.map((ring) => [ring.getAttribute('cx'), ring.getAttribute('cy')].join(',')));
+    return page.$$eval('#plan .label', (labels) => labels.map((label) => [label.textContent, label.getAttribute('x'), label.getAttribute('y')].join(',')));
 }
 
 // Waits for the frame in which a zoom or pan is drawn.
@@ -212,7 +213,7 @@ try {
         await frame(page);
         const inView = await page.evaluate(() => {
             const view = document.querySelector('#plan-view').getBoundingClientRect();
-            const ring = document.querySelector('#plan .match.picked').getBoundingClientRect();
+            const ring = document.querySelector('#plan .picked-ring').getBoundingClientRect();
             return ring.left >= view.left && ring.right <= view.right && ring.top >= view.top && ring.bottom <= view.bottom;
         });
         assert.ok(inView, 'the chosen sector is outside the plan');
