@@ -688,6 +688,7 @@
     }
 
     function writeFragment() {
+        fragmentTimer = 0;
         const state = new URLSearchParams({ mode: ui.mode.value });
         if (ui.mode.value !== 'hitag') {
             state.set('lotag', ui.lotag.value);
@@ -760,6 +761,12 @@
         tagsTable.addEventListener('keydown', safely(chooseTag));
     }
     ui.mode.addEventListener('change', safely(update));
+    // A page left before the fragment was written writes it now.
+    window.addEventListener('pagehide', () => {
+        if (fragmentTimer) {
+            writeFragment();
+        }
+    });
     window.addEventListener('hashchange', safely(() => {
         loadFragment();
         update();

@@ -24,8 +24,42 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     // The size of the cells by which the pointer finds the rings.
     const HIT_CELL = 24;
     // The most labels drawn at once, however far the view is zoomed out.
-    const MOST_LABELS = 200;
+    const MOST_LABELS = 100;
     const LABEL_GAP = 2;
+
+    // Writes a stamp at (x, y); one wholly inside the picture without a test per pixel.
+    function stampAt(pixels, width, height, x, y, offsets, colour) {
+        const reach = offsets.reach;
+        if (x < -reach || y < -reach || x >= width + reach || y >= height + reach) {
+            return;
+        }
+        if (x >= reach && y >= reach && x < width - reach && y < height - reach) {
+            const list = offsets.list;
+            const base = y * width + x;
+            for (let k = 0; k < list.length; ++k) {
+                pixels[base + list[k]] = colour;
+            }
+            return;
+        }
+        const pairs = offsets.pairs;
+        for (let k = 0; k < pairs.length; k += 2) {
+            const px = x + pairs[k];
+            const py = y + pairs[k + 1];
+            if (px >= 0 && py >= 0 && px < width && py < height) {
+                pixels[py * width + px] = colour;
+            }
+        }
+    }
+
+    // The walls that are marked (or not), each as a stamp in its searches' colour.
+    function stampWalls(pixels, width, height, walls, count, offsetX, offsetY, scale, bits, marked, offsets, colours) {
+        for (let i = 0; i < count; ++i) {
+            const kind = bits[i];
+            if ((kind !== 0) === marked) {
+                stampAt(pixels, width, height, Math.round(offsetX + walls[2 * i] * scale), Math.round(offsetY + walls[2 * i + 1] * scale), offsets, colours[kind]);
+            }
+        }
+    }
 
     // The pixel offsets of a dot of the given radius: a disc, or a square.
     const stamps = new Map();
@@ -141,7 +175,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.hits = new Map();
         this.labels = svgElement('g', { class: 'labels' });
         this.rings = [];
-        this.labelPool = [];
+        this.ringOf = new Map();
         svg.append(this.marks, this.pickedWalls, this.pickedRing, this.labels);
         this.listen();
         const schemes = matchMedia('(prefers-color-scheme: dark)');
@@ -292,28 +326,21 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     // One ring per listed sector that has a wall in the plan, in ascending
     // sector order; the elements are kept from run to run and only changed.
     Plan.prototype.syncRings = function () {
-        const wanted = this.anchors.size;
-        while (this.rings.length < wanted) {
-            // Never drawn (the canvas draws the rings), so it needs no position.
-            const ring = svgElement('circle', {});
-            this.rings.push(ring);
+        // The ring's colour is painted on the canvas: a class per search
+        // would restyle a thousand elements whenever the answers change. A
+        // new set of sectors is written as markup at once: a thousand
+        // elements made one by one cost several times as much.
+        const placed = this.sorted.filter((sector) => this.anchors.has(sector));
+        const key = placed.join();
+        if (key !== this.ringKey) {
+            this.ringKey = key;
+            this.marks.innerHTML = placed.map((sector) => '<circle class="match" data-sector="' + sector + '"/>').join('');
+            this.rings = Array.from(this.marks.children);
+            this.ringOf = new Map(placed.map((sector, i) => [sector, this.rings[i]]));
         }
-        let i = 0;
-        for (const sector of this.sorted) {
-            if (!this.anchors.has(sector)) {
-                continue;
-            }
-            const ring = this.rings[i++];
-            // The ring's colour is painted on the canvas: a class per search
-            // would restyle a thousand elements whenever the answers change.
-            setIfChanged(ring, 'class', sector === this.picked ? 'match picked' : 'match');
-            setIfChanged(ring, 'data-sector', String(sector));
-            if (ring.parentNode !== this.marks) {
-                this.marks.append(ring);
-            }
-        }
-        for (let j = wanted; j < this.rings.length && this.rings[j].parentNode; ++j) {
-            this.rings[j].remove();
+        const ring = this.picked !== null ? this.ringOf.get(this.picked) : null;
+        if (ring && !ring.classList.contains('picked')) {
+            ring.classList.add('picked');
         }
     };
 
@@ -363,62 +390,28 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const plain = linear(stamp(1.6 * ratio, true), width);
         const marked = linear(stamp(2 * ratio, true), width);
         const ringOffsets = linear(ringStamp(RING * ratio, 2 * ratio), width);
-        const bitsOf = this.wallBits;
-        const colours = this.colours;
-        // A stamp wholly inside the picture is written without a test per pixel.
-        const put = (x, y, offsets, colour) => {
-            const reach = offsets.reach;
-            if (x < -reach || y < -reach || x >= width + reach || y >= height + reach) {
-                return;
-            }
-            const list = offsets.list;
-            if (x >= reach && y >= reach && x < width - reach && y < height - reach) {
-                const base = y * width + x;
-                for (let k = 0; k < list.length; ++k) {
-                    pixels[base + list[k]] = colour;
-                }
-                return;
-            }
-            const pairs = offsets.pairs;
-            for (let k = 0; k < pairs.length; k += 2) {
-                const px = x + pairs[k];
-                const py = y + pairs[k + 1];
-                if (px >= 0 && py >= 0 && px < width && py < height) {
-                    pixels[py * width + px] = colour;
-                }
-            }
-        };
+        const colours = new Uint32Array([this.colours[0], this.colours[1], this.colours[2], this.colours[3]]);
+        const offsetX = halfW - this.cx * scale;
+        const offsetY = halfH - this.cy * scale;
         // The plain walls first, so that the marked ones are drawn over them.
-        for (const pass of [0, 1]) {
-            for (let i = 0; i < count; ++i) {
-                const bits = bitsOf[i];
-                if ((bits !== 0) !== (pass === 1)) {
-                    continue;
-                }
-                const x = Math.round(halfW + (walls[2 * i] - this.cx) * scale);
-                const y = Math.round(halfH + (walls[2 * i + 1] - this.cy) * scale);
-                put(x, y, pass ? marked : plain, colours[bits]);
-            }
-        }
+        stampWalls(pixels, width, height, walls, count, offsetX, offsetY, scale, this.wallBits, false, plain, colours);
+        stampWalls(pixels, width, height, walls, count, offsetX, offsetY, scale, this.wallBits, true, marked, colours);
         // The rings at the listed sectors' first walls, in their searches' colours.
-        for (const sector of this.sorted) {
-            const anchor = this.anchors.get(sector);
-            if (anchor !== undefined) {
-                const x = Math.round(halfW + (walls[2 * anchor] - this.cx) * scale);
-                const y = Math.round(halfH + (walls[2 * anchor + 1] - this.cy) * scale);
-                put(x, y, ringOffsets, colours[this.found.get(sector)]);
-            }
+        for (const [sector, anchor] of this.anchors) {
+            const x = Math.round(offsetX + walls[2 * anchor] * scale);
+            const y = Math.round(offsetY + walls[2 * anchor + 1] * scale);
+            stampAt(pixels, width, height, x, y, ringOffsets, colours[this.found.get(sector)]);
         }
         this.context.putImageData(this.image, 0, 0);
 
         // The rings by where they lie on screen, for the pointer to find.
         this.hits = new Map();
-        for (const sector of this.sorted) {
-            const anchor = this.anchors.get(sector);
-            if (anchor === undefined) {
-                continue;
-            }
-            const [x, y] = this.toScreen(walls[2 * anchor], walls[2 * anchor + 1]);
+        const viewScale = this.scale;
+        const viewX = this.width / 2 - this.cx * viewScale;
+        const viewY = this.height / 2 - this.cy * viewScale;
+        for (const [sector, anchor] of this.anchors) {
+            const x = viewX + walls[2 * anchor] * viewScale;
+            const y = viewY + walls[2 * anchor + 1] * viewScale;
             if (x > -RING && y > -RING && x < this.width + RING && y < this.height + RING) {
                 const key = Math.floor(x / HIT_CELL) * 65536 + Math.floor(y / HIT_CELL);
                 if (!this.hits.has(key)) {
@@ -583,29 +576,13 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                 }
             }
         }
-        while (this.labelPool.length < placed.length) {
-            const text = svgElement('text', {});
-            text.append(document.createTextNode(''));
-            this.labelPool.push(text);
-        }
-        for (let i = 0; i < placed.length; ++i) {
-            const { sector, left, top } = placed[i];
-            const text = this.labelPool[i];
-            setIfChanged(text, 'class', sector === this.picked ? 'label picked' : 'label');
-            setIfChanged(text, 'x', left.toFixed(1));
-            // The text's baseline, so that its box starts at `top`.
-            setIfChanged(text, 'y', (top + this.labelAscent()).toFixed(1));
-            setIfChanged(text, 'data-sector', String(sector));
-            if (text.firstChild.data !== String(sector)) {
-                text.firstChild.data = String(sector);
-            }
-            if (text.parentNode !== this.labels) {
-                this.labels.append(text);
-            }
-        }
-        for (let i = placed.length; i < this.labelPool.length && this.labelPool[i].parentNode; ++i) {
-            this.labelPool[i].remove();
-        }
+        // Written as markup at once, as the rings are.
+        const ascent = this.labelAscent();
+        this.labels.innerHTML = placed
+            .map(({ sector, left, top }) =>
+                '<text class="' + (sector === this.picked ? 'label picked' : 'label') + '" x="' + left.toFixed(1) + '" y="' +
+                (top + ascent).toFixed(1) + '" data-sector="' + sector + '">' + sector + '</text>')
+            .join('');
         this.svg.dataset.labels = String(placed.length);
     };
 
@@ -620,7 +597,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             ring.classList.remove('picked');
         }
         if (this.picked !== null && this.anchors.has(this.picked)) {
-            const ring = this.rings[this.ringIndex(this.picked)];
+            const ring = this.ringOf.get(this.picked);
             ring.classList.add('picked');
             if (reveal) {
                 const anchor = this.anchors.get(this.picked);
@@ -636,19 +613,6 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         }
         this.drawPickedWalls();
         this.placeLabels();
-    };
-
-    Plan.prototype.ringIndex = function (sector) {
-        let index = 0;
-        for (const other of this.sorted) {
-            if (other === sector) {
-                return index;
-            }
-            if (this.anchors.has(other)) {
-                ++index;
-            }
-        }
-        return -1;
     };
 
     // Zooms by `factor` about the point (x, y) of the view, its centre by default.

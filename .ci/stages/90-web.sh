@@ -46,4 +46,4 @@ node tests/web/quality_test.mjs --page "$unpacked/$name/index.html" --examples e
 node tests/web/bench.mjs --page "$unpacked/$name/index.html" --limits
 
 echo "--- sizes in bytes"
-wc -c web/index.html web/page.js web/style.css "$build/page/tagfind-core.js" "${zips[0]}" "$build/web-example.png"
+wc -c web/*.html web/*.js web/*.css "$build/page/tagfind-core.js" "${zips[0]}" "$build/web-example.png"

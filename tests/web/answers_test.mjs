@@ -258,7 +258,8 @@ try {
     await check('the search lives in the address: changed as it changes, restored by a reload', async (page) => {
         await pickMap(page, tagged);
         await search(page, 'both', { lotag: '1', hitag: '5' });
-        assert.equal(new URL(page.url()).hash, '#mode=both&lotag=1&hitag=5');
+        // Written a moment after the typing stops.
+        await page.waitForFunction(() => location.hash === '#mode=both&lotag=1&hitag=5', { timeout: 3000 });
         await page.reload({ waitUntil: 'load' });
         await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
         assert.deepEqual(
