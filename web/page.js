@@ -442,7 +442,7 @@
     // The list of maps: with more than one, a row each, which re-run as the answers change.
     function showMaps() {
         const several = maps.length > 1;
-        setHidden(ui.mapsArea, !(several || handlesOf(maps) || maps.skipped));
+        setHidden(ui.mapsArea, !(several || maps.skipped));
         ui.mapsSummary.textContent =
             countOf(maps.length, 'map') + (maps.skipped ? '; ' + countOf(maps.skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.';
         ui.lastRead.textContent = lastRead ? 'Last read at ' + clock(lastRead) + '.' : '';

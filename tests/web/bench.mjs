@@ -230,6 +230,11 @@ async function measurePick(browser, path) {
 // the longest task meanwhile, and the nodes with a row per map.
 async function measureMaps(browser, paths) {
     const { page, problems } = await openPage(browser, options.page, { width: 1280, height: 800 });
+    if (!(await page.$('#maps'))) {
+        // A page without a list of maps, such as an older one measured for comparison.
+        await page.close();
+        return null;
+    }
     await markInputs(page);
     await page.select('#mode', 'both');
     await page.type('#lotag', '1');
@@ -309,7 +314,7 @@ const rows = [
     ['DOM nodes after the search', (f) => String(f.nodes), TARGETS.nodes],
     ['DOM nodes after walking 60 lines', (f) => String(f.nodesWalked), TARGETS.nodes],
 ];
-const maps = results.maps;
+const maps = results.maps || { allSearched: NaN, allSearchedMost: NaN, longest: NaN, rows: 0, nodes: 0, problems: ['no list of maps'] };
 delete results.maps;
 const names = Object.keys(results);
 console.log(['figure (ms or nodes)'.padEnd(36), ...names.map((name) => name.padStart(11)), 'target'.padStart(8)].join(''));
