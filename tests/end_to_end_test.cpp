@@ -194,6 +194,23 @@ TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerIsTyped) {
     EXPECT_EQ(child.wait(), 0);
 }
 
+// An answer is acted on as soon as it has arrived, whatever white space ends
+// it: a carriage return alone too, which a reader in text mode would hold
+// back, waiting to see whether a line feed follows.
+TEST_F(EndToEnd, AnAnswerEndedByACarriageReturnAloneIsActedOnAtOnce) {
+    test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string());
+    const std::chrono::seconds patience(20);
+    ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
+    child.write_input("5\r");
+    // The pipe stays open: nothing more is coming to end the answer.
+    ASSERT_EQ(child.read_until(HITAG, patience), LOTAG + SECTOR_0 + SECTOR_2 + HITAG);
+    child.write_input("6\r");
+    ASSERT_EQ(child.read_until(SECTOR_2, patience), LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2);
+    child.close_input();
+    EXPECT_EQ(child.read_all(), LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2);
+    EXPECT_EQ(child.wait(), 0);
+}
+
 // Every sector of full tables matches both searches: a report far longer than
 // any buffer on its way out must leave whole and in order. The lines are
 // spelt out here, apart from the tool's own formatting.
