@@ -200,12 +200,19 @@ std::unique_ptr<MapData> make_map(const std::vector<SectorFields>& sectors, cons
     return map;
 }
 
-std::string report_line(int index, const MapData& map) {
+// The line that the report prints for the sector at `index`.
+std::string printed_line(int index, const MapData& map) {
     MemorySink out;
     Report report(out);
-    report.add_line(tagfind::report_line(map, index));
+    report.add_line(report_line(map, index));
     report.write_out();
     return out.text();
+}
+
+using test::report_line_out_of_range;
+// The tests' own spelling of a line, apart from the tool's.
+std::string line_of(int sector, int walls, std::int32_t x, std::int32_t y) {
+    return test::report_line(sector, walls, x, y);
 }
 
 TEST(ReportLine, FormatsTheFourNumbers) {
@@ -214,34 +221,29 @@ TEST(ReportLine, FormatsTheFourNumbers) {
     walls[3] = {INT32_MIN, INT32_MAX};
     const auto map =
         make_map({{0, 4, 0, 0}, {3, -5, 0, 0}, {0, 0, 0, 0}, {9, 32767, 0, 0}, {-32768, -32768, 0, 0}}, walls);
-    EXPECT_EQ(report_line(0, *map), "    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n");
-    EXPECT_EQ(report_line(1, *map),
-              "    SECTOR 1 contains -5 walls and has "
-              "co-ords: -2147483648, 2147483647\n");
-    EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 0 walls and has co-ords: 2048, -1024\n");
-    EXPECT_EQ(report_line(3, *map), "    SECTOR 3 contains 32767 walls and has co-ords: 0, 0\n");
-    EXPECT_EQ(report_line(4, *map),
-              "    SECTOR 4 contains -32768 walls and has no co-ords: first wall "
-              "-32768 is out of range\n");
+    EXPECT_EQ(printed_line(0, *map), line_of(0, 4, 2048, -1024));
+    EXPECT_EQ(printed_line(1, *map), line_of(1, -5, INT32_MIN, INT32_MAX));
+    EXPECT_EQ(printed_line(2, *map), line_of(2, 0, 2048, -1024));
+    EXPECT_EQ(printed_line(3, *map), line_of(3, 32767, 0, 0));
+    EXPECT_EQ(printed_line(4, *map), report_line_out_of_range(4, -32768, -32768));
+    // The longest line of either form fits the room that a line is given.
+    EXPECT_LE(line_of(SECTOR_CAPACITY - 1, -32768, INT32_MIN, INT32_MIN).size(), LONGEST_REPORT_LINE);
+    EXPECT_LE(report_line_out_of_range(SECTOR_CAPACITY - 1, -32768, -32768).size(), LONGEST_REPORT_LINE);
 }
 
 TEST(ReportLine, FirstWallIsBoundedByTheWallTableNotByTheWallCount) {
     std::vector<WallFields> walls(1, {1, 2});
     auto map = make_map({{0, 1, 0, 0}, {1, 1, 0, 0}, {8191, 1, 0, 0}, {8192, 1, 0, 0}, {-1, 1, 0, 0}}, walls);
     // An entry the file never filled holds zeros, the last one of the table too.
-    EXPECT_EQ(report_line(1, *map), "    SECTOR 1 contains 1 walls and has co-ords: 0, 0\n");
-    EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 1 walls and has co-ords: 0, 0\n");
-    EXPECT_EQ(report_line(3, *map),
-              "    SECTOR 3 contains 1 walls and has no "
-              "co-ords: first wall 8192 is out of range\n");
-    EXPECT_EQ(report_line(4, *map),
-              "    SECTOR 4 contains 1 walls and has no "
-              "co-ords: first wall -1 is out of range\n");
+    EXPECT_EQ(printed_line(1, *map), line_of(1, 1, 0, 0));
+    EXPECT_EQ(printed_line(2, *map), line_of(2, 1, 0, 0));
+    EXPECT_EQ(printed_line(3, *map), report_line_out_of_range(3, 1, 8192));
+    EXPECT_EQ(printed_line(4, *map), report_line_out_of_range(4, 1, -1));
 
     std::vector<WallFields> full(WALL_CAPACITY);
     full.back() = {-7, 7};
     map = make_map({{8191, 1, 0, 0}}, full);
-    EXPECT_EQ(report_line(0, *map), "    SECTOR 0 contains 1 walls and has co-ords: -7, 7\n");
+    EXPECT_EQ(printed_line(0, *map), line_of(0, 1, -7, 7));
 }
 
 class Search : public ::testing::Test {
@@ -249,10 +251,10 @@ protected:
     // Sectors 0 and 2 carry lotag 5, sector 1 hitag 5, sector 3 both tags -1.
     std::unique_ptr<MapData> map =
         make_map({{0, 3, 5, 0}, {1, 4, 0, 5}, {2, 5, 5, 6}, {3, 6, -1, -1}}, {{10, 11}, {20, 21}, {30, 31}, {40, 41}});
-    std::string line0 = "    SECTOR 0 contains 3 walls and has co-ords: 10, 11\n";
-    std::string line1 = "    SECTOR 1 contains 4 walls and has co-ords: 20, 21\n";
-    std::string line2 = "    SECTOR 2 contains 5 walls and has co-ords: 30, 31\n";
-    std::string line3 = "    SECTOR 3 contains 6 walls and has co-ords: 40, 41\n";
+    std::string line0 = line_of(0, 3, 10, 11);
+    std::string line1 = line_of(1, 4, 20, 21);
+    std::string line2 = line_of(2, 5, 30, 31);
+    std::string line3 = line_of(3, 6, 40, 41);
 
     std::string run(SearchMode mode, const std::string& input) {
         MemorySource source(input);
@@ -285,7 +287,7 @@ TEST(SearchBytes, ATagMatchesOnlyWithBothItsBytes) {
     }
     const auto map = make_map(sectors, {{7, -7}});
     for (std::size_t i = 0; i < tags.size(); ++i) {
-        const std::string line = "    SECTOR " + std::to_string(i) + " contains 1 walls and has co-ords: 7, -7\n";
+        const std::string line = line_of(static_cast<int>(i), 1, 7, -7);
         const std::string answer = std::to_string(tags[i]) + "\n";
         MemorySource source(answer);
         CharStream in(source);
@@ -342,12 +344,10 @@ TEST(SearchCounts, AReportLongerThanItsBufferIsWholeAndInOrder) {
     const auto map = make_map(sectors, walls);
     std::string expected(LOTAG);
     for (int i = 0; i < SECTOR_CAPACITY; ++i) {
-        const std::string start = "    SECTOR " + std::to_string(i) + " contains " + std::to_string(i * 31);
         if (i % 5 == 0 && i != 0) {
-            expected += start + " walls and has no co-ords: first wall " + std::to_string(-i) + " is out of range\n";
+            expected += report_line_out_of_range(i, i * 31, -i);
         } else {
-            expected += start + " walls and has co-ords: " + std::to_string(i * 2099 - 1000000) + ", " +
-                        std::to_string(-i * i) + "\n";
+            expected += line_of(i, i * 31, i * 2099 - 1000000, -i * i);
         }
     }
     ASSERT_GT(expected.size(), 2 * Report::CAPACITY);
