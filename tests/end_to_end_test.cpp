@@ -56,9 +56,12 @@ std::string console(std::string_view text) {
 
 const std::string LOTAG = console(test::LOTAG_PROMPT_TEXT);
 const std::string HITAG = console(test::HITAG_PROMPT_TEXT);
-const std::string SECTOR_0 = console(test::report_line(0, 4, 2048, -1024));
-const std::string SECTOR_1 = console(test::report_line(1, 3, 0, 512));
-const std::string SECTOR_2 = console(test::report_line(2, 4, 2048, -1024));
+// level.map. Sector 0: lotag 5; sector 1: hitag 5; sector 2: lotag 5 and hitag 6.
+const std::vector<map_writer::SectorFields> LEVEL_SECTORS = {{0, 4, 5, 0}, {1, 3, 0, 5}, {0, 4, 5, 6}};
+const std::vector<map_writer::WallFields> LEVEL_WALLS = {{2048, -1024}, {0, 512}};
+const std::string SECTOR_0 = console(test::report_line(0, LEVEL_SECTORS[0], LEVEL_WALLS));
+const std::string SECTOR_1 = console(test::report_line(1, LEVEL_SECTORS[1], LEVEL_WALLS));
+const std::string SECTOR_2 = console(test::report_line(2, LEVEL_SECTORS[2], LEVEL_WALLS));
 const std::string CANNOT_OPEN(test::CANNOT_OPEN_TEXT);
 // NOLINTEND(cert-err58-cpp)
 
@@ -74,9 +77,7 @@ protected:
     test::TempDir dir;
 
     void SetUp() override {
-        // Sector 0: lotag 5; sector 1: hitag 5; sector 2: lotag 5 and hitag 6.
-        test::write_file(dir.file("level.map"),
-                         map_writer::map_file({{0, 4, 5, 0}, {1, 3, 0, 5}, {0, 4, 5, 6}}, {{2048, -1024}, {0, 512}}));
+        test::write_file(dir.file("level.map"), map_writer::map_file(LEVEL_SECTORS, LEVEL_WALLS));
         test::write_file(dir.file("old.map"), map_writer::header(6) + map_writer::le16(0) + map_writer::le16(0));
         std::filesystem::create_directory(dir.path() / "folder.map");
     }
@@ -97,7 +98,7 @@ protected:
         test::write_file(dir.file("full.map"), map_writer::map_file(sectors, walls));
         std::string lines;
         for (int i = 0; i < SECTOR_CAPACITY; ++i) {
-            lines += test::report_line(i, 8, i * 8 * 37 - 131072, 65536 - i * 8 * 53);
+            lines += test::report_line(i, sectors[static_cast<std::size_t>(i)], walls);
         }
         return lines;
     }
@@ -164,7 +165,7 @@ TEST_F(EndToEnd, RunsAsTheDialogueSays) {
 // with one, and only Windows writes a carriage return.
 TEST_F(EndToEnd, LinesEndAsThePlatformsTextOutputEndsThem) {
     const std::string_view end = WINDOWS ? "\r\n" : "\n";
-    const std::string line = test::report_line(1, 3, 0, 512);
+    const std::string line = test::report_line(1, LEVEL_SECTORS[1], LEVEL_WALLS);
     ASSERT_EQ(line.back(), '\n');
     const std::string expected = std::string(end) + std::string(test::HITAG_PROMPT_TEXT.substr(1)) +
                                  line.substr(0, line.size() - 1) + std::string(end);

@@ -200,6 +200,21 @@ std::unique_ptr<MapData> make_map(const std::vector<SectorFields>& sectors, cons
     return map;
 }
 
+// A map as written and as loaded, with the tests' own spelling of each
+// sector's line, apart from the tool's.
+struct WrittenMap {
+    WrittenMap(std::vector<SectorFields> sector_list, std::vector<WallFields> wall_list)
+        : sectors(std::move(sector_list)), walls(std::move(wall_list)), map(make_map(sectors, walls)) {}
+
+    std::string line(int index) const {
+        return test::report_line(index, sectors[static_cast<std::size_t>(index)], walls);
+    }
+
+    std::vector<SectorFields> sectors;
+    std::vector<WallFields> walls;
+    std::unique_ptr<MapData> map;
+};
+
 // The line that the report prints for the sector at `index`.
 std::string printed_line(int index, const MapData& map) {
     MemorySink out;
@@ -209,52 +224,46 @@ std::string printed_line(int index, const MapData& map) {
     return out.text();
 }
 
-using test::report_line_out_of_range;
-// The tests' own spelling of a line, apart from the tool's.
-std::string line_of(int sector, int walls, std::int32_t x, std::int32_t y) {
-    return test::report_line(sector, walls, x, y);
-}
-
 TEST(ReportLine, FormatsTheFourNumbers) {
     std::vector<WallFields> walls(10);
     walls[0] = {2048, -1024};
     walls[3] = {INT32_MIN, INT32_MAX};
-    const auto map =
-        make_map({{0, 4, 0, 0}, {3, -5, 0, 0}, {0, 0, 0, 0}, {9, 32767, 0, 0}, {-32768, -32768, 0, 0}}, walls);
-    EXPECT_EQ(printed_line(0, *map), line_of(0, 4, 2048, -1024));
-    EXPECT_EQ(printed_line(1, *map), line_of(1, -5, INT32_MIN, INT32_MAX));
-    EXPECT_EQ(printed_line(2, *map), line_of(2, 0, 2048, -1024));
-    EXPECT_EQ(printed_line(3, *map), line_of(3, 32767, 0, 0));
-    EXPECT_EQ(printed_line(4, *map), report_line_out_of_range(4, -32768, -32768));
+    // Every width of number, both signs, a first wall beyond the file's walls and one outside the table.
+    const WrittenMap written(
+        {{0, 4, 0, 0}, {3, -5, 0, 0}, {0, 0, 0, 0}, {9, 32767, 0, 0}, {-32768, -32768, 0, 0}, {3, 1023, 0, 0}}, walls);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(printed_line(i, *written.map), written.line(i));
+    }
     // The longest line of either form fits the room that a line is given.
-    EXPECT_LE(line_of(SECTOR_CAPACITY - 1, -32768, INT32_MIN, INT32_MIN).size(), LONGEST_REPORT_LINE);
-    EXPECT_LE(report_line_out_of_range(SECTOR_CAPACITY - 1, -32768, -32768).size(), LONGEST_REPORT_LINE);
+    const std::vector<WallFields> widest = {{INT32_MIN, INT32_MIN}};
+    EXPECT_LE(test::report_line(SECTOR_CAPACITY - 1, {0, -32768, 0, 0}, widest).size(), LONGEST_REPORT_LINE);
+    EXPECT_LE(test::report_line(SECTOR_CAPACITY - 1, {-32768, -32768, 0, 0}, widest).size(), LONGEST_REPORT_LINE);
 }
 
 TEST(ReportLine, FirstWallIsBoundedByTheWallTableNotByTheWallCount) {
-    std::vector<WallFields> walls(1, {1, 2});
-    auto map = make_map({{0, 1, 0, 0}, {1, 1, 0, 0}, {8191, 1, 0, 0}, {8192, 1, 0, 0}, {-1, 1, 0, 0}}, walls);
     // An entry the file never filled holds zeros, the last one of the table too.
-    EXPECT_EQ(printed_line(1, *map), line_of(1, 1, 0, 0));
-    EXPECT_EQ(printed_line(2, *map), line_of(2, 1, 0, 0));
-    EXPECT_EQ(printed_line(3, *map), report_line_out_of_range(3, 1, 8192));
-    EXPECT_EQ(printed_line(4, *map), report_line_out_of_range(4, 1, -1));
+    const WrittenMap written({{0, 1, 0, 0}, {1, 1, 0, 0}, {8191, 1, 0, 0}, {8192, 1, 0, 0}, {-1, 1, 0, 0}},
+                             {{1, 2}});
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(printed_line(i, *written.map), written.line(i));
+    }
 
     std::vector<WallFields> full(WALL_CAPACITY);
     full.back() = {-7, 7};
-    map = make_map({{8191, 1, 0, 0}}, full);
-    EXPECT_EQ(printed_line(0, *map), line_of(0, 1, -7, 7));
+    const WrittenMap last({{8191, 1, 0, 0}}, full);
+    EXPECT_EQ(printed_line(0, *last.map), last.line(0));
 }
 
 class Search : public ::testing::Test {
 protected:
     // Sectors 0 and 2 carry lotag 5, sector 1 hitag 5, sector 3 both tags -1.
-    std::unique_ptr<MapData> map =
-        make_map({{0, 3, 5, 0}, {1, 4, 0, 5}, {2, 5, 5, 6}, {3, 6, -1, -1}}, {{10, 11}, {20, 21}, {30, 31}, {40, 41}});
-    std::string line0 = line_of(0, 3, 10, 11);
-    std::string line1 = line_of(1, 4, 20, 21);
-    std::string line2 = line_of(2, 5, 30, 31);
-    std::string line3 = line_of(3, 6, 40, 41);
+    WrittenMap written{{{0, 3, 5, 0}, {1, 4, 0, 5}, {2, 5, 5, 6}, {3, 6, -1, -1}},
+                       {{10, 11}, {20, 21}, {30, 31}, {40, 41}}};
+    const MapData* map = written.map.get();
+    std::string line0 = written.line(0);
+    std::string line1 = written.line(1);
+    std::string line2 = written.line(2);
+    std::string line3 = written.line(3);
 
     std::string run(SearchMode mode, const std::string& input) {
         MemorySource source(input);
@@ -285,9 +294,10 @@ TEST(SearchBytes, ATagMatchesOnlyWithBothItsBytes) {
         const auto swapped = static_cast<std::uint16_t>((bits & 0xFFU) << 8U | bits >> 8U);
         sectors.push_back({0, 1, tag, static_cast<std::int16_t>(swapped < 0x8000U ? swapped : swapped - 0x10000)});
     }
-    const auto map = make_map(sectors, {{7, -7}});
+    const WrittenMap written(sectors, {{7, -7}});
+    const MapData* const map = written.map.get();
     for (std::size_t i = 0; i < tags.size(); ++i) {
-        const std::string line = line_of(static_cast<int>(i), 1, 7, -7);
+        const std::string line = written.line(static_cast<int>(i));
         const std::string answer = std::to_string(tags[i]) + "\n";
         MemorySource source(answer);
         CharStream in(source);
@@ -341,14 +351,11 @@ TEST(SearchCounts, AReportLongerThanItsBufferIsWholeAndInOrder) {
         sectors.push_back({static_cast<std::int16_t>(first_wall), static_cast<std::int16_t>(i * 31), 9, 0});
         walls.push_back({i * 2099 - 1000000, -i * i});
     }
-    const auto map = make_map(sectors, walls);
+    const WrittenMap written(sectors, walls);
+    const MapData* const map = written.map.get();
     std::string expected(LOTAG);
     for (int i = 0; i < SECTOR_CAPACITY; ++i) {
-        if (i % 5 == 0 && i != 0) {
-            expected += report_line_out_of_range(i, i * 31, -i);
-        } else {
-            expected += line_of(i, i * 31, i * 2099 - 1000000, -i * i);
-        }
+        expected += written.line(i);
     }
     ASSERT_GT(expected.size(), 2 * Report::CAPACITY);
 

@@ -5,9 +5,12 @@
 #ifndef TAGFIND_USER_TEXTS_H
 #define TAGFIND_USER_TEXTS_H
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "map_writer.h"
 
 namespace tagfind::test {
 
@@ -17,16 +20,21 @@ constexpr std::string_view HITAG_PROMPT_TEXT = "\nEnter sector hitag to search f
 constexpr std::string_view CANNOT_OPEN_TEXT = "Cannot open that file";
 constexpr std::string_view BAD_FILE_TEXT = "Bad File: ";
 
-// The line that lists a sector: its index, its wall count and its first wall's co-ordinates.
-inline std::string report_line(int sector, int walls, std::int32_t x, std::int32_t y) {
-    return "    SECTOR " + std::to_string(sector) + " contains " + std::to_string(walls) + " walls and has co-ords: " +
-           std::to_string(x) + ", " + std::to_string(y) + "\n";
-}
-
-// The line of a sector whose first wall lies outside the wall table.
-inline std::string report_line_out_of_range(int sector, int walls, int first_wall) {
-    return "    SECTOR " + std::to_string(sector) + " contains " + std::to_string(walls) +
-           " walls and has no co-ords: first wall " + std::to_string(first_wall) + " is out of range\n";
+// The line that lists the sector written as `sector` at `index` of a map
+// whose walls were written as `walls`: its index, its wall count and its
+// first wall's co-ordinates, zeros for a wall of the table that the file did
+// not fill, or no co-ordinates for a first wall outside the table.
+inline std::string report_line(int index, const map_writer::SectorFields& sector,
+                               const std::vector<map_writer::WallFields>& walls) {
+    std::string line =
+        "    SECTOR " + std::to_string(index) + " contains " + std::to_string(sector.wall_count) + " walls and has ";
+    const int first = sector.first_wall;
+    if (first < 0 || first >= WALL_CAPACITY) {
+        return line + "no co-ords: first wall " + std::to_string(first) + " is out of range\n";
+    }
+    const map_writer::WallFields wall =
+        static_cast<std::size_t>(first) < walls.size() ? walls[static_cast<std::size_t>(first)] : map_writer::WallFields{};
+    return line + "co-ords: " + std::to_string(wall.x) + ", " + std::to_string(wall.y) + "\n";
 }
 
 }  // namespace tagfind::test
