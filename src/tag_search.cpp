@@ -64,8 +64,8 @@ constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
 }
 
-void run_search(TagField field, const MapData& map, std::optional<std::int32_t>& value, CharStream& in,
-                TextSink& out, std::optional<SearchOutcome>& outcome) {
+void run_search(TagField field, const MapData& map, std::optional<std::int32_t>& value, CharStream& in, TextSink& out,
+                std::optional<SearchOutcome>& outcome) {
     out.write(prompt_of(field));
     // The whole prompt is on the console before the read waits for the answer.
     out.flush();
@@ -104,12 +104,19 @@ char* put(char* at, std::int32_t number) {
     return put_decimal(at, number);
 }
 
-static_assert(LINE_START.size() + BEFORE_WALL_COUNT.size() + BEFORE_CO_ORDS.size() + BETWEEN_CO_ORDS.size() + 1 +
-                      4 * DECIMAL_WIDTH <=
+// The widest that each number of a line can be: a sector's index, below
+// SECTOR_CAPACITY; a 16-bit wall count or first wall, "-32768"; a 32-bit
+// co-ordinate, DECIMAL_WIDTH.
+constexpr std::size_t INDEX_DIGITS = 4;
+constexpr std::size_t SHORT_WIDTH = 6;
+static_assert(SECTOR_CAPACITY <= 10000, "a sector's index has at most INDEX_DIGITS digits");
+
+static_assert(LINE_START.size() + INDEX_DIGITS + BEFORE_WALL_COUNT.size() + SHORT_WIDTH + BEFORE_CO_ORDS.size() +
+                      DECIMAL_WIDTH + BETWEEN_CO_ORDS.size() + DECIMAL_WIDTH + 1 <=
                   LONGEST_REPORT_LINE,
               "a line with co-ords fits");
-static_assert(LINE_START.size() + BEFORE_WALL_COUNT.size() + BEFORE_FIRST_WALL.size() + AFTER_FIRST_WALL.size() +
-                      3 * DECIMAL_WIDTH <=
+static_assert(LINE_START.size() + INDEX_DIGITS + BEFORE_WALL_COUNT.size() + SHORT_WIDTH + BEFORE_FIRST_WALL.size() +
+                      SHORT_WIDTH + AFTER_FIRST_WALL.size() <=
                   LONGEST_REPORT_LINE,
               "a line without co-ords fits");
 

@@ -242,8 +242,7 @@ TEST(ReportLine, FormatsTheFourNumbers) {
 
 TEST(ReportLine, FirstWallIsBoundedByTheWallTableNotByTheWallCount) {
     // An entry the file never filled holds zeros, the last one of the table too.
-    const WrittenMap written({{0, 1, 0, 0}, {1, 1, 0, 0}, {8191, 1, 0, 0}, {8192, 1, 0, 0}, {-1, 1, 0, 0}},
-                             {{1, 2}});
+    const WrittenMap written({{0, 1, 0, 0}, {1, 1, 0, 0}, {8191, 1, 0, 0}, {8192, 1, 0, 0}, {-1, 1, 0, 0}}, {{1, 2}});
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(printed_line(i, *written.map), written.line(i));
     }

@@ -32,8 +32,9 @@ inline std::string report_line(int index, const map_writer::SectorFields& sector
     if (first < 0 || first >= WALL_CAPACITY) {
         return line + "no co-ords: first wall " + std::to_string(first) + " is out of range\n";
     }
-    const map_writer::WallFields wall =
-        static_cast<std::size_t>(first) < walls.size() ? walls[static_cast<std::size_t>(first)] : map_writer::WallFields{};
+    const map_writer::WallFields wall = static_cast<std::size_t>(first) < walls.size()
+                                            ? walls[static_cast<std::size_t>(first)]
+                                            : map_writer::WallFields{};
     return line + "co-ords: " + std::to_string(wall.x) + ", " + std::to_string(wall.y) + "\n";
 }
 
