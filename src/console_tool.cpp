@@ -92,10 +92,12 @@ int run_process(const CommandLine& line, bool name_lost) {
     // The process's one map. In static storage it starts as zeros at no cost,
     // where a fresh one on the heap is cleared byte by byte first.
     static MapData map;
+    if (name_lost) {
+        LostMapName lost;
+        return run(line, lost, map, standard_input(), standard_output()).status;
+    }
     MapFiles files;
-    LostMapName lost;
-    MapSource& maps = name_lost ? static_cast<MapSource&>(lost) : files;
-    return run(line, maps, map, standard_input(), standard_output()).status;
+    return run(line, files, map, standard_input(), standard_output()).status;
 }
 
 }  // namespace tagfind

@@ -95,7 +95,7 @@ enum LineField : std::size_t {
 // Per loaded sector: first_wall, wall_count, lotag, hitag; per wall: x, y.
 constexpr std::size_t SECTOR_FIELDS = 4;
 constexpr std::size_t WALL_FIELDS = 2;
-constexpr std::size_t MOST_LINES = 2 * tagfind::SECTOR_CAPACITY;
+constexpr std::size_t MOST_LINES = 2 * static_cast<std::size_t>(tagfind::SECTOR_CAPACITY);
 
 struct Results {
     std::array<std::int32_t, LOAD_FIELDS> load{};
