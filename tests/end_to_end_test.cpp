@@ -191,36 +191,26 @@ TEST_F(EndToEnd, WildcardsAreExpandedBeforeTheCommandLineIsRead) {
 }
 #endif
 
-TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerIsTyped) {
-    const std::string transcript = in_process({"level", "-lotag", "-hitag"}, "5\n6\n");
-    test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string());
-    const std::chrono::seconds patience(20);
-    ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
-    child.write_input("5\n");
-    // The answer is acted on while the console stays open.
-    ASSERT_EQ(child.read_until(HITAG, patience), through_hitag_prompt(transcript));
-    child.write_input("6\n");
-    child.close_input();
-    EXPECT_EQ(child.read_all(), transcript);
-    EXPECT_EQ(child.wait(), 0);
-}
-
-// An answer is acted on as soon as it has arrived, whatever white space ends
-// it: a carriage return alone too, which a reader in text mode would hold
-// back, waiting to see whether a line feed follows.
-TEST_F(EndToEnd, AnAnswerEndedByACarriageReturnAloneIsActedOnAtOnce) {
-    const std::string transcript = in_process({"level", "-lotag", "-hitag"}, "5\r6\r");
-    test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string());
-    const std::chrono::seconds patience(20);
-    ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
-    child.write_input("5\r");
-    // The pipe stays open: nothing more is coming to end the answer.
-    ASSERT_EQ(child.read_until(HITAG, patience), through_hitag_prompt(transcript));
-    child.write_input("6\r");
-    ASSERT_EQ(child.read_until(transcript, patience), transcript);
-    child.close_input();
-    EXPECT_EQ(child.read_all(), transcript);
-    EXPECT_EQ(child.wait(), 0);
+// Each prompt is out before the answer is typed, and each answer is acted on
+// as soon as it has arrived while the console stays open, whatever white
+// space ends it: a carriage return alone too, which a reader in text mode
+// would hold back, waiting to see whether a line feed follows.
+TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerAndTheAnswerIsActedOnAtOnce) {
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : end == "\r" ? "CR" : "CR LF");
+        const std::string transcript = in_process({"level", "-lotag", "-hitag"}, "5" + end + "6" + end);
+        test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string());
+        const std::chrono::seconds patience(20);
+        ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
+        child.write_input("5" + end);
+        ASSERT_EQ(child.read_until(HITAG, patience), through_hitag_prompt(transcript));
+        child.write_input("6" + end);
+        // Nothing more is coming to end the answer.
+        ASSERT_EQ(child.read_until(transcript, patience), transcript);
+        child.close_input();
+        EXPECT_EQ(child.read_all(), transcript);
+        EXPECT_EQ(child.wait(), 0);
+    }
 }
 
 // Every sector of full tables matches both searches: a report far longer than
