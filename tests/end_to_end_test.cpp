@@ -198,13 +198,15 @@ TEST_F(EndToEnd, WildcardsAreExpandedBeforeTheCommandLineIsRead) {
 TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerAndTheAnswerIsActedOnAtOnce) {
     for (const std::string end : {"\n", "\r", "\r\n"}) {
         SCOPED_TRACE(end == "\n" ? "LF" : end == "\r" ? "CR" : "CR LF");
-        const std::string transcript = in_process({"level", "-lotag", "-hitag"}, "5" + end + "6" + end);
+        const std::string first = "5" + end;
+        const std::string second = "6" + end;
+        const std::string transcript = in_process({"level", "-lotag", "-hitag"}, first + second);
         test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string());
         const std::chrono::seconds patience(20);
         ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
-        child.write_input("5" + end);
+        child.write_input(first);
         ASSERT_EQ(child.read_until(HITAG, patience), through_hitag_prompt(transcript));
-        child.write_input("6" + end);
+        child.write_input(second);
         // Nothing more is coming to end the answer.
         ASSERT_EQ(child.read_until(transcript, patience), transcript);
         child.close_input();
