@@ -109,6 +109,12 @@ Seeds run_seeds() {
         {"truncated-before-wall-count", seed(LOTAG, sector_table, "5\n")},
         {"truncated-in-wall-count", seed(LOTAG, sector_table + "\x02", "5\n")},
         {"truncated-in-wall-records", seed(BOTH, with_count(sector_table, 2, walls.substr(0, 40)), "5\n5\n")},
+        // The first wall cut inside its x, then inside its y: the bytes there
+        // are loaded, the rest of the field is zero, and the report shows both.
+        {"truncated-in-wall-x",
+         seed(BOTH, with_count(sector_table, 2, wall_record({-1024, -2048}).substr(0, 2)), "5\n5\n")},
+        {"truncated-in-wall-y",
+         seed(BOTH, with_count(sector_table, 2, wall_record({-1024, -2048}).substr(0, 6)), "5\n5\n")},
         {"sectors-minus-1", seed(LOTAG, with_count(with_count(head, -1), 2, walls), "0\n")},
         {"sectors-0", seed(LOTAG, with_count(with_count(head, 0), 1, walls), "0\n")},
         {"sectors-1024", seed(BOTH, full_sectors(1024), "5 6")},
@@ -141,6 +147,11 @@ Seeds value_seeds() {
         {"many-digits", seed(std::string(300, '9'))},
         {"one-byte-reads", seed("  12345678901 -3 +x 42\n", '\x01')},
         {"three-byte-reads", seed("\n\n-2147483648\n2147483647", '\x03')},
+        // White space is skipped in blocks of 64 bytes where a block is all of it: runs that end
+        // off that grid, inside the first block, one past it and inside the third, whole and in small reads.
+        {"blanks-off-the-block-grid", seed(std::string(77, ' ') + "5\n")},
+        {"blanks-one-past-a-block", seed(std::string(64, '\n') + "\t-9 " + std::string(130, '\r') + "x")},
+        {"blanks-off-the-grid-in-reads", seed(" \t\n\v\f\r" + std::string(133, ' ') + "+8", '\x07')},
     };
 }
 

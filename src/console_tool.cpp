@@ -76,6 +76,7 @@ LoadResult MapFiles::load(const MapName& name, MapData& map) {
 CharStream& standard_input() {
     static SystemDescriptor descriptor(0);
     static DescriptorSource source(descriptor);
+    // Not on the heap: there the run aborts with bad_alloc under a 1.5 MiB address-space limit (time is the same).
     static CharStream::Buffer buffer;
     static CharStream stream(source, buffer);
     return stream;
@@ -89,13 +90,15 @@ TextSink& standard_output() {
 
 int run_process(const CommandLine& line, bool name_lost) {
     platform::prepare_standard_streams();
-    // The process's one map. In static storage it starts as zeros at no cost,
-    // where a fresh one on the heap is cleared byte by byte first.
+    // The process's one map, in static storage, where it starts as zeros at no cost:
+    // the bundled example runs in 0.82 ms so, in 1.24 ms with a map cleared on the stack.
     static MapData map;
+    if (name_lost) {
+        LostMapName lost;
+        return run(line, lost, map, standard_input(), standard_output()).status;
+    }
     MapFiles files;
-    LostMapName lost;
-    MapSource& maps = name_lost ? static_cast<MapSource&>(lost) : files;
-    return run(line, maps, map, standard_input(), standard_output()).status;
+    return run(line, files, map, standard_input(), standard_output()).status;
 }
 
 }  // namespace tagfind

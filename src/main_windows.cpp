@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "names_windows.h"
 #include "console_tool.h"
+#include "names_windows.h"
 
 // Asks mingw's start-up to expand wildcard patterns in the arguments, as the
 // platform's other programs do: a pattern matching several maps then arrives

@@ -29,8 +29,11 @@ constexpr std::size_t LONGEST_PATH = 4096;
 
 }  // namespace
 
-// Standard input and output go through their descriptors rather than stdio,
-// whose buffer the sinks and streams would only copy through again.
+// Standard input and output go through their descriptors rather than stdio:
+// a stdio stream takes a non-blocking descriptor's "try again" for a failure
+// that it cannot be told to wait out, and tells a failed write only at a
+// later flush, where the sink must know at once; its buffer would only be
+// copied through again besides.
 Transfer SystemDescriptor::read(unsigned char* buffer, std::size_t capacity) {
     return transferred(::read(fd_, buffer, capacity));
 }

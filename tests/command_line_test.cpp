@@ -115,20 +115,37 @@ TEST_F(Run, AFailedLoadWritesOnlyItsMessage) {
     EXPECT_EQ(outcome.status, 1);
 }
 
+// A map that loads is searched in the mode that the options ask for, and the
+// run prints what those searches print, nothing before and nothing after.
 TEST_F(Run, ALoadedMapIsSearchedInTheModeAsked) {
-    test::write_file(dir.file("level.map"), map_writer::map_file({{0, 4, 5, 6}, {0, 2, 6, 5}}, {{2048, -1024}}));
-    const std::string lotag_5 = "    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n";
-    const std::string hitag_5 = "    SECTOR 1 contains 2 walls and has co-ords: 2048, -1024\n";
-    const std::string lotag(test::LOTAG_PROMPT_TEXT);
-    const std::string hitag(test::HITAG_PROMPT_TEXT);
+    const std::string bytes = map_writer::map_file({{0, 4, 5, 6}, {0, 2, 6, 5}}, {{2048, -1024}});
+    test::write_file(dir.file("level.map"), bytes);
+    const auto map = std::make_unique<MapData>();
+    ASSERT_EQ(test::read_map_bytes(bytes, *map).status, LoadStatus::loaded);
+    struct Case {
+        std::vector<std::string> options;
+        SearchMode mode;
+        std::string input;
+    };
+    const Case cases[] = {
+        {{"-LOTAG"}, SearchMode::lotag_only, "5\n"},
+        {{"-hitag"}, SearchMode::hitag_only, "5\n"},
+        {{"-hitag", "-lotag"}, SearchMode::both, "5 5\n"},
+        {{"-lotag", "anything"}, SearchMode::both, "6\n5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[0]);
+        MemorySource source(c.input);
+        CharStream in(source);
+        MemorySink searched;
+        search_tags(*map, c.mode, in, searched);
 
-    Outcome outcome = run_with({dir.file("level.map"), "-LOTAG"}, "5\n");
-    EXPECT_EQ(outcome.output, lotag + lotag_5);
-    EXPECT_EQ(outcome.status, 0);
-
-    outcome = run_with({dir.file("level.map"), "-hitag", "-lotag"}, "5 5\n");
-    EXPECT_EQ(outcome.output, lotag + lotag_5 + hitag + hitag_5);
-    EXPECT_EQ(outcome.status, 0);
+        std::vector<std::string> args = {dir.file("level.map")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome outcome = run_with(args, c.input);
+        EXPECT_EQ(outcome.output, searched.text());
+        EXPECT_EQ(outcome.status, 0);
+    }
 }
 
 TEST_F(Run, InputThatHasEndedIsReadOnceForBothSearches) {

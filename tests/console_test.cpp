@@ -27,7 +27,7 @@ constexpr std::string_view PROMPT = "\nEnter sector lotag to search for: ";
 std::string long_report() {
     std::string report;
     for (int i = 0; report.size() < 20000; ++i) {
-        report += "    SECTOR " + std::to_string(i) + " contains 4 walls and has co-ords: 2048, -1024\n";
+        report += "line " + std::to_string(i) + " of a report that is longer than any buffer on its way\n";
     }
     return report;
 }

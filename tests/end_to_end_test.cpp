@@ -21,6 +21,7 @@
 #include <csignal>
 #endif
 
+#include "in_process.h"
 #include "map_writer.h"
 #include "subprocess.h"
 #include "test_files.h"
@@ -55,9 +56,12 @@ std::string console(std::string_view text) {
 
 const std::string LOTAG = console(test::LOTAG_PROMPT_TEXT);
 const std::string HITAG = console(test::HITAG_PROMPT_TEXT);
-const std::string SECTOR_0 = console("    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n");
-const std::string SECTOR_1 = console("    SECTOR 1 contains 3 walls and has co-ords: 0, 512\n");
-const std::string SECTOR_2 = console("    SECTOR 2 contains 4 walls and has co-ords: 2048, -1024\n");
+// level.map. Sector 0: lotag 5; sector 1: hitag 5; sector 2: lotag 5 and hitag 6.
+const std::vector<map_writer::SectorFields> LEVEL_SECTORS = {{0, 4, 5, 0}, {1, 3, 0, 5}, {0, 4, 5, 6}};
+const std::vector<map_writer::WallFields> LEVEL_WALLS = {{2048, -1024}, {0, 512}};
+const std::string SECTOR_0 = console(test::report_line(0, LEVEL_SECTORS[0], LEVEL_WALLS));
+const std::string SECTOR_1 = console(test::report_line(1, LEVEL_SECTORS[1], LEVEL_WALLS));
+const std::string SECTOR_2 = console(test::report_line(2, LEVEL_SECTORS[2], LEVEL_WALLS));
 const std::string CANNOT_OPEN(test::CANNOT_OPEN_TEXT);
 // NOLINTEND(cert-err58-cpp)
 
@@ -73,9 +77,7 @@ protected:
     test::TempDir dir;
 
     void SetUp() override {
-        // Sector 0: lotag 5; sector 1: hitag 5; sector 2: lotag 5 and hitag 6.
-        test::write_file(dir.file("level.map"),
-                         map_writer::map_file({{0, 4, 5, 0}, {1, 3, 0, 5}, {0, 4, 5, 6}}, {{2048, -1024}, {0, 512}}));
+        test::write_file(dir.file("level.map"), map_writer::map_file(LEVEL_SECTORS, LEVEL_WALLS));
         test::write_file(dir.file("old.map"), map_writer::header(6) + map_writer::le16(0) + map_writer::le16(0));
         std::filesystem::create_directory(dir.path() / "folder.map");
     }
@@ -96,19 +98,26 @@ protected:
         test::write_file(dir.file("full.map"), map_writer::map_file(sectors, walls));
         std::string lines;
         for (int i = 0; i < SECTOR_CAPACITY; ++i) {
-            lines += "    SECTOR ";
-            lines += std::to_string(i);
-            lines += " contains 8 walls and has co-ords: ";
-            lines += std::to_string(i * 8 * 37 - 131072);
-            lines += ", ";
-            lines += std::to_string(65536 - i * 8 * 53);
-            lines += "\n";
+            lines += test::report_line(i, sectors[static_cast<std::size_t>(i)], walls);
         }
         return lines;
     }
 
     test::Completed tagfind(const std::vector<std::string>& args, const std::string& input) {
         return test::run_program(TOOL, args, input, dir.path().string());
+    }
+
+    // What the same run prints in this process, on the same maps: what a test
+    // of the descriptors compares with, so that it need not know the report.
+    std::string in_process(std::vector<std::string> args, const std::string& input) {
+        args[0] = dir.file(args[0]);
+        return console(test::run_in_process(args, input).output);
+    }
+
+    // A two-search transcript up to the hitag prompt's end: what is out once the first answer has been acted on.
+    static std::string through_hitag_prompt(const std::string& transcript) {
+        const std::size_t prompt = transcript.find(HITAG, LOTAG.size());
+        return prompt == std::string::npos ? transcript : transcript.substr(0, prompt + HITAG.size());
     }
 
     void expect_runs(const Case& c) {
@@ -155,10 +164,11 @@ TEST_F(EndToEnd, RunsAsTheDialogueSays) {
 // and console() above cannot hide: prompts begin with one, report lines end
 // with one, and only Windows writes a carriage return.
 TEST_F(EndToEnd, LinesEndAsThePlatformsTextOutputEndsThem) {
-    const std::string expected = WINDOWS ? "\r\nEnter sector hitag to search for: "
-                                           "    SECTOR 1 contains 3 walls and has co-ords: 0, 512\r\n"
-                                         : "\nEnter sector hitag to search for: "
-                                           "    SECTOR 1 contains 3 walls and has co-ords: 0, 512\n";
+    const std::string_view end = WINDOWS ? "\r\n" : "\n";
+    const std::string line = test::report_line(1, LEVEL_SECTORS[1], LEVEL_WALLS);
+    ASSERT_EQ(line.back(), '\n');
+    const std::string expected = std::string(end) + std::string(test::HITAG_PROMPT_TEXT.substr(1)) +
+                                 line.substr(0, line.size() - 1) + std::string(end);
     EXPECT_EQ(tagfind({"level", "-hitag"}, "5\n").output, expected);
 }
 
@@ -181,17 +191,28 @@ TEST_F(EndToEnd, WildcardsAreExpandedBeforeTheCommandLineIsRead) {
 }
 #endif
 
-TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerIsTyped) {
-    test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string());
-    const std::chrono::seconds patience(20);
-    ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
-    child.write_input("5\n");
-    // The answer is acted on while the console stays open.
-    ASSERT_EQ(child.read_until(HITAG, patience), LOTAG + SECTOR_0 + SECTOR_2 + HITAG);
-    child.write_input("6\n");
-    child.close_input();
-    EXPECT_EQ(child.read_all(), LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2);
-    EXPECT_EQ(child.wait(), 0);
+// Each prompt is out before the answer is typed, and each answer is acted on
+// as soon as it has arrived while the console stays open, whatever white
+// space ends it: a carriage return alone too, which a reader in text mode
+// would hold back, waiting to see whether a line feed follows.
+TEST_F(EndToEnd, ThePromptIsOutBeforeTheAnswerAndTheAnswerIsActedOnAtOnce) {
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : end == "\r" ? "CR" : "CR LF");
+        const std::string first = "5" + end;
+        const std::string second = "6" + end;
+        const std::string transcript = in_process({"level", "-lotag", "-hitag"}, first + second);
+        test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string());
+        const std::chrono::seconds patience(20);
+        ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
+        child.write_input(first);
+        ASSERT_EQ(child.read_until(HITAG, patience), through_hitag_prompt(transcript));
+        child.write_input(second);
+        // Nothing more is coming to end the answer.
+        ASSERT_EQ(child.read_until(transcript, patience), transcript);
+        child.close_input();
+        EXPECT_EQ(child.read_all(), transcript);
+        EXPECT_EQ(child.wait(), 0);
+    }
 }
 
 // Every sector of full tables matches both searches: a report far longer than
@@ -245,22 +266,19 @@ TEST_F(EndToEnd, TheMapIsOnlyRead) {
 }
 
 // The example map that the README's first command searches is the one its
-// generator writes, and it answers as the README shows.
+// generator writes, and it answers as examples/example.expected holds, the
+// transcript that README, the man page, the packages and the page show.
 TEST_F(EndToEnd, TheExampleMapIsCurrent) {
     const std::string committed = std::string(TAGFIND_EXAMPLES_DIR) + "/example.map";
     const test::Completed made = test::run_program(TAGFIND_MAKE_EXAMPLE_MAP, {dir.file("made.map")}, "", ".");
     ASSERT_EQ(made.status, 0);
     EXPECT_EQ(test::read_file(dir.file("made.map")), test::read_file(committed));
 
-    const test::Completed run = test::run_program(TOOL, {committed, "-lotag", "-hitag"}, "1\n5\n", ".");
-    EXPECT_EQ(run.output, LOTAG +
-                              console("    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n"
-                                      "    SECTOR 2 contains 4 walls and has co-ords: 4096, -512\n"
-                                      "    SECTOR 3 contains 4 walls and has co-ords: -512, 4096\n") +
-                              HITAG +
-                              console("    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n"
-                                      "    SECTOR 3 contains 4 walls and has co-ords: -512, 4096\n"
-                                      "    SECTOR 5 contains 4 walls and has co-ords: -2048, -8448\n"));
+    const test::Completed run =
+        test::run_program(TOOL, {"example", "-lotag", "-hitag"}, "1\n5\n", TAGFIND_EXAMPLES_DIR);
+    const std::string expected = test::read_file(std::string(TAGFIND_EXAMPLES_DIR) + "/example.expected");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(run.output, console(expected));
     EXPECT_EQ(run.status, 0);
 }
 
@@ -292,7 +310,7 @@ TEST_F(EndToEnd, MapsNamedInAnyScriptOpen) {
 // slow, full, limited, closed, gone, or shared with the map.
 
 TEST_F(EndToEnd, OutputToANonBlockingPipeWithASlowReaderArrivesWhole) {
-    const std::string lines = write_full_map();
+    write_full_map();
     test::ChildSetup setup;
     setup.nonblocking_output = true;
     test::Subprocess child(TOOL, {"full", "-lotag", "-hitag"}, dir.path().string(), setup);
@@ -300,13 +318,15 @@ TEST_F(EndToEnd, OutputToANonBlockingPipeWithASlowReaderArrivesWhole) {
     child.close_input();
     // Long enough for the tool to fill the pipe and find it full.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(child.read_all(), LOTAG + lines + HITAG + lines);
+    const std::string expected = in_process({"full", "-lotag", "-hitag"}, "5 5\n");
+    ASSERT_GT(expected.size(), std::size_t{100000}) << "more than a pipe holds";
+    EXPECT_EQ(child.read_all(), expected);
     EXPECT_EQ(child.wait(), 0);
 }
 
 TEST_F(EndToEnd, OutputThatCannotBeDeliveredInFullFailsTheRun) {
-    const std::string lines = write_full_map();
-    const std::string report = LOTAG + lines + HITAG + lines;
+    write_full_map();
+    const std::string report = in_process({"full", "-lotag", "-hitag"}, "5 5\n");
     constexpr std::size_t limit = std::size_t{50} * 1024;
     const std::string out = dir.file("out.txt");
     struct OutputCase {
@@ -360,17 +380,18 @@ TEST_F(EndToEnd, AReaderThatGoesAwayEndsTheRunAsTheSignalSays) {
 TEST_F(EndToEnd, AnAnswerThatArrivesLateOnANonBlockingInputIsActedOn) {
     test::ChildSetup setup;
     setup.nonblocking_input = true;
+    const std::string transcript = in_process({"level", "-lotag", "-hitag"}, "5\n6\n");
     test::Subprocess child(TOOL, {"level", "-lotag", "-hitag"}, dir.path().string(), setup);
     const std::chrono::seconds patience(20);
     ASSERT_EQ(child.read_until(LOTAG, patience), LOTAG);
     // The tool is at its read by now, finding nothing there yet.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     child.write_input("5\n");
-    ASSERT_EQ(child.read_until(HITAG, patience), LOTAG + SECTOR_0 + SECTOR_2 + HITAG);
+    ASSERT_EQ(child.read_until(HITAG, patience), through_hitag_prompt(transcript));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     child.write_input("6\n");
     child.close_input();
-    EXPECT_EQ(child.read_all(), LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2);
+    EXPECT_EQ(child.read_all(), transcript);
     EXPECT_EQ(child.wait(), 0);
 }
 
@@ -380,8 +401,8 @@ TEST_F(EndToEnd, AnAnswerThatArrivesLateOnANonBlockingInputIsActedOn) {
 TEST_F(EndToEnd, TheMapAndTheAnswersCanShareOneStream) {
     const std::string map = test::read_file(dir.file("level.map"));
     const Case cases[] = {
-        {{"/dev/./stdin", "-lotag"}, map + "5\n", LOTAG + SECTOR_0 + SECTOR_2, 0},
-        {{"/dev/./stdin", "-hitag", "-lotag"}, map + "5 6", LOTAG + SECTOR_0 + SECTOR_2 + HITAG + SECTOR_2, 0},
+        {{"/dev/./stdin", "-lotag"}, map + "5\n", in_process({"level.map", "-lotag"}, "5\n"), 0},
+        {{"/dev/./stdin", "-hitag", "-lotag"}, map + "5 6", in_process({"level.map", "-hitag", "-lotag"}, "5 6"), 0},
     };
     for (const Case& c : cases) {
         expect_runs(c);
@@ -412,7 +433,7 @@ TEST_F(EndToEnd, AMapOnAFifoLoads) {
     ::close(fifo);
     child.write_input("5\n");
     child.close_input();
-    EXPECT_EQ(child.read_all(), LOTAG + SECTOR_0 + SECTOR_2);
+    EXPECT_EQ(child.read_all(), in_process({"level.map", "-lotag"}, "5\n"));
     EXPECT_EQ(child.wait(), 0);
 }
 #endif

@@ -200,10 +200,26 @@ std::unique_ptr<MapData> make_map(const std::vector<SectorFields>& sectors, cons
     return map;
 }
 
-std::string report_line(int index, const MapData& map) {
+// A map as written and as loaded, with the tests' own spelling of each
+// sector's line, apart from the tool's.
+struct WrittenMap {
+    WrittenMap(std::vector<SectorFields> sector_list, std::vector<WallFields> wall_list)
+        : sectors(std::move(sector_list)), walls(std::move(wall_list)), map(make_map(sectors, walls)) {}
+
+    std::string line(int index) const {
+        return test::report_line(index, sectors[static_cast<std::size_t>(index)], walls);
+    }
+
+    std::vector<SectorFields> sectors;
+    std::vector<WallFields> walls;
+    std::unique_ptr<MapData> map;
+};
+
+// The line that the report prints for the sector at `index`.
+std::string printed_line(int index, const MapData& map) {
     MemorySink out;
     Report report(out);
-    report.add_line(tagfind::report_line(map, index));
+    report.add_line(report_line(map, index));
     report.write_out();
     return out.text();
 }
@@ -212,47 +228,41 @@ TEST(ReportLine, FormatsTheFourNumbers) {
     std::vector<WallFields> walls(10);
     walls[0] = {2048, -1024};
     walls[3] = {INT32_MIN, INT32_MAX};
-    const auto map =
-        make_map({{0, 4, 0, 0}, {3, -5, 0, 0}, {0, 0, 0, 0}, {9, 32767, 0, 0}, {-32768, -32768, 0, 0}}, walls);
-    EXPECT_EQ(report_line(0, *map), "    SECTOR 0 contains 4 walls and has co-ords: 2048, -1024\n");
-    EXPECT_EQ(report_line(1, *map),
-              "    SECTOR 1 contains -5 walls and has "
-              "co-ords: -2147483648, 2147483647\n");
-    EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 0 walls and has co-ords: 2048, -1024\n");
-    EXPECT_EQ(report_line(3, *map), "    SECTOR 3 contains 32767 walls and has co-ords: 0, 0\n");
-    EXPECT_EQ(report_line(4, *map),
-              "    SECTOR 4 contains -32768 walls and has no co-ords: first wall "
-              "-32768 is out of range\n");
+    // Every width of number, both signs, a first wall beyond the file's walls and one outside the table.
+    const WrittenMap written(
+        {{0, 4, 0, 0}, {3, -5, 0, 0}, {0, 0, 0, 0}, {9, 32767, 0, 0}, {-32768, -32768, 0, 0}, {3, 1023, 0, 0}}, walls);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(printed_line(i, *written.map), written.line(i));
+    }
+    // The longest line of either form fits the room that a line is given.
+    const std::vector<WallFields> widest = {{INT32_MIN, INT32_MIN}};
+    EXPECT_LE(test::report_line(SECTOR_CAPACITY - 1, {0, -32768, 0, 0}, widest).size(), LONGEST_REPORT_LINE);
+    EXPECT_LE(test::report_line(SECTOR_CAPACITY - 1, {-32768, -32768, 0, 0}, widest).size(), LONGEST_REPORT_LINE);
 }
 
 TEST(ReportLine, FirstWallIsBoundedByTheWallTableNotByTheWallCount) {
-    std::vector<WallFields> walls(1, {1, 2});
-    auto map = make_map({{0, 1, 0, 0}, {1, 1, 0, 0}, {8191, 1, 0, 0}, {8192, 1, 0, 0}, {-1, 1, 0, 0}}, walls);
     // An entry the file never filled holds zeros, the last one of the table too.
-    EXPECT_EQ(report_line(1, *map), "    SECTOR 1 contains 1 walls and has co-ords: 0, 0\n");
-    EXPECT_EQ(report_line(2, *map), "    SECTOR 2 contains 1 walls and has co-ords: 0, 0\n");
-    EXPECT_EQ(report_line(3, *map),
-              "    SECTOR 3 contains 1 walls and has no "
-              "co-ords: first wall 8192 is out of range\n");
-    EXPECT_EQ(report_line(4, *map),
-              "    SECTOR 4 contains 1 walls and has no "
-              "co-ords: first wall -1 is out of range\n");
+    const WrittenMap written({{0, 1, 0, 0}, {1, 1, 0, 0}, {8191, 1, 0, 0}, {8192, 1, 0, 0}, {-1, 1, 0, 0}}, {{1, 2}});
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(printed_line(i, *written.map), written.line(i));
+    }
 
     std::vector<WallFields> full(WALL_CAPACITY);
     full.back() = {-7, 7};
-    map = make_map({{8191, 1, 0, 0}}, full);
-    EXPECT_EQ(report_line(0, *map), "    SECTOR 0 contains 1 walls and has co-ords: -7, 7\n");
+    const WrittenMap last({{8191, 1, 0, 0}}, full);
+    EXPECT_EQ(printed_line(0, *last.map), last.line(0));
 }
 
 class Search : public ::testing::Test {
 protected:
     // Sectors 0 and 2 carry lotag 5, sector 1 hitag 5, sector 3 both tags -1.
-    std::unique_ptr<MapData> map =
-        make_map({{0, 3, 5, 0}, {1, 4, 0, 5}, {2, 5, 5, 6}, {3, 6, -1, -1}}, {{10, 11}, {20, 21}, {30, 31}, {40, 41}});
-    std::string line0 = "    SECTOR 0 contains 3 walls and has co-ords: 10, 11\n";
-    std::string line1 = "    SECTOR 1 contains 4 walls and has co-ords: 20, 21\n";
-    std::string line2 = "    SECTOR 2 contains 5 walls and has co-ords: 30, 31\n";
-    std::string line3 = "    SECTOR 3 contains 6 walls and has co-ords: 40, 41\n";
+    WrittenMap written{{{0, 3, 5, 0}, {1, 4, 0, 5}, {2, 5, 5, 6}, {3, 6, -1, -1}},
+                       {{10, 11}, {20, 21}, {30, 31}, {40, 41}}};
+    const MapData* map = written.map.get();
+    std::string line0 = written.line(0);
+    std::string line1 = written.line(1);
+    std::string line2 = written.line(2);
+    std::string line3 = written.line(3);
 
     std::string run(SearchMode mode, const std::string& input) {
         MemorySource source(input);
@@ -283,9 +293,10 @@ TEST(SearchBytes, ATagMatchesOnlyWithBothItsBytes) {
         const auto swapped = static_cast<std::uint16_t>((bits & 0xFFU) << 8U | bits >> 8U);
         sectors.push_back({0, 1, tag, static_cast<std::int16_t>(swapped < 0x8000U ? swapped : swapped - 0x10000)});
     }
-    const auto map = make_map(sectors, {{7, -7}});
+    const WrittenMap written(sectors, {{7, -7}});
+    const MapData* const map = written.map.get();
     for (std::size_t i = 0; i < tags.size(); ++i) {
-        const std::string line = "    SECTOR " + std::to_string(i) + " contains 1 walls and has co-ords: 7, -7\n";
+        const std::string line = written.line(static_cast<int>(i));
         const std::string answer = std::to_string(tags[i]) + "\n";
         MemorySource source(answer);
         CharStream in(source);
@@ -339,16 +350,11 @@ TEST(SearchCounts, AReportLongerThanItsBufferIsWholeAndInOrder) {
         sectors.push_back({static_cast<std::int16_t>(first_wall), static_cast<std::int16_t>(i * 31), 9, 0});
         walls.push_back({i * 2099 - 1000000, -i * i});
     }
-    const auto map = make_map(sectors, walls);
+    const WrittenMap written(sectors, walls);
+    const MapData* const map = written.map.get();
     std::string expected(LOTAG);
     for (int i = 0; i < SECTOR_CAPACITY; ++i) {
-        const std::string start = "    SECTOR " + std::to_string(i) + " contains " + std::to_string(i * 31);
-        if (i % 5 == 0 && i != 0) {
-            expected += start + " walls and has no co-ords: first wall " + std::to_string(-i) + " is out of range\n";
-        } else {
-            expected += start + " walls and has co-ords: " + std::to_string(i * 2099 - 1000000) + ", " +
-                        std::to_string(-i * i) + "\n";
-        }
+        expected += written.line(i);
     }
     ASSERT_GT(expected.size(), 2 * Report::CAPACITY);
 

@@ -66,12 +66,12 @@ enum LoadField : std::size_t { LOAD_STATUS, LOAD_FIELD, LOAD_FOUND, LOAD_CAPACIT
 
 // Per search, lotag then hitag: SEARCH_FIELDS int32.
 enum SearchField : std::size_t {
-    SEARCH_RAN,          // 1 when the mode asked for it and the map loaded
-    SEARCH_READ_NUMBER,  // 1 when its own read yielded a number
-    SEARCH_HAS_VALUE,    // 1 when a value was compared
-    SEARCH_VALUE,        // that value
-    SEARCH_LINES,        // its report lines
-    SEARCH_FIRST_LINE,   // the index of its first report line in the line table
+    SEARCH_RAN,           // 1 when the mode asked for it and the map loaded
+    SEARCH_READ_NUMBER,   // 1 when its own read yielded a number
+    SEARCH_HAS_VALUE,     // 1 when a value was compared
+    SEARCH_VALUE,         // that value
+    SEARCH_LINES,         // its report lines
+    SEARCH_FIRST_LINE,    // the index of its first report line in the line table
     SEARCH_PROMPT_START,  // where its prompt begins in the output, in bytes
     SEARCH_FIELDS
 };
@@ -95,7 +95,7 @@ enum LineField : std::size_t {
 // Per loaded sector: first_wall, wall_count, lotag, hitag; per wall: x, y.
 constexpr std::size_t SECTOR_FIELDS = 4;
 constexpr std::size_t WALL_FIELDS = 2;
-constexpr std::size_t MOST_LINES = 2 * tagfind::SECTOR_CAPACITY;
+constexpr std::size_t MOST_LINES = 2 * static_cast<std::size_t>(tagfind::SECTOR_CAPACITY);
 
 struct Results {
     std::array<std::int32_t, LOAD_FIELDS> load{};
@@ -190,7 +190,8 @@ void record(const tagfind::RunOutcome& outcome, int mode) {
     if (mode == 2 && outcome.searches.lotag) {
         hitag_start = tagfind::LOTAG_PROMPT.size();
         for (int i = 0; i < results.line_count; ++i) {
-            hitag_start += static_cast<std::size_t>(results.lines[LINE_FIELDS * static_cast<std::size_t>(i) + LINE_LENGTH]);
+            hitag_start +=
+                static_cast<std::size_t>(results.lines[LINE_FIELDS * static_cast<std::size_t>(i) + LINE_LENGTH]);
         }
     }
     record_search(tagfind::TagField::hitag, outcome.searches.hitag, hitag_start);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Install and packages: the man page renders without warnings; `cmake --install
-# --strip` puts exactly the tool's files in place, the binary stripped; both
-# packages hold them; lintian takes the .deb without an error; two builds of the
-# commit in different folders give the same .deb, byte for byte; and the .deb
-# installs a tagfind that runs from PATH and prints what its man page's example
-# shows, with its man page and its completion found (it is removed again
-# afterwards).
+# Install and packages: the man page renders without warnings; the changelog
+# is made from NEWS as it should be, with an entry for the project's version;
+# `cmake --install --strip` puts exactly the tool's files in place, the binary
+# stripped; both packages hold them; lintian takes the .deb without an error;
+# two builds of the commit in different folders give the same .deb, byte for
+# byte; and the .deb installs a tagfind that runs from PATH, answers the example
+# dialogue with examples/example.expected and prints what its man page's
+# example shows, with its man page and its completion found (it is removed
+# again afterwards).
 set -euo pipefail
 shopt -s inherit_errexit # a failure inside $(...) fails the stage too
 need_packages cmake make g++ googletest libgtest-dev dpkg-dev groff-base git lintian bash-completion man-db
@@ -15,6 +17,11 @@ if [ -n "$warnings" ]; then
     echo "$warnings" >&2
     exit 1
 fi
+
+echo "--- the changelog from NEWS"
+changelog_test=$(mktemp -d)
+(cd "$changelog_test" && cmake -P "$OLDPWD/packaging/debian/changelog_test.cmake")
+rm -rf "$changelog_test"
 
 # Every time stamp in the packages is the last commit's, so that they depend on
 # the sources alone.
@@ -71,8 +78,8 @@ dpkg-deb --contents "$deb" | grep -q ' \./usr/share/lintian/overrides/tagfind$'
 changelog_version=$(dpkg-parsechangelog -l "$build/packaging/changelog" -S Version)
 deb_version=$(dpkg-deb --field "$deb" Version)
 if [ "$changelog_version" != "$deb_version" ]; then
-    echo "the changelog's last entry is for $changelog_version, the package is $deb_version:" \
-        "add an entry to cmake/packaging/changelog.in" >&2
+    echo "NEWS begins with the entry for $changelog_version, the package is $deb_version:" \
+        "add an entry for $deb_version at the top of NEWS" >&2
     exit 1
 fi
 
@@ -118,13 +125,10 @@ echo "--- dpkg -i"
 installed=yes
 dpkg -i "$deb"
 test "$(command -v tagfind)" = /usr/bin/tagfind
-expected=$'\nEnter sector lotag to search for: '\
-$'    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n'\
-$'    SECTOR 2 contains 4 walls and has co-ords: 4096, -512\n'\
-$'    SECTOR 3 contains 4 walls and has co-ords: -512, 4096\n'
-# $(...) drops the last line end, so the expectation is compared without it too.
-actual=$(cd examples && echo 1 | tagfind example -lotag)
-[ "$actual" = "${expected%$'\n'}" ] || { echo "the installed tagfind answered: $actual" >&2; exit 1; }
+# The example dialogue, byte for byte as the golden transcript holds it.
+(cd examples && printf '1\n5\n' | tagfind example -lotag -hitag >"$scratch/answer")
+cmp "$scratch/answer" examples/example.expected ||
+    { echo "the installed tagfind answered:" >&2; cat "$scratch/answer" >&2; exit 1; }
 status=0
 tagfind >/dev/null || status=$?
 [ "$status" -eq 1 ] || { echo "the installed tagfind's usage status was $status" >&2; exit 1; }

@@ -98,13 +98,10 @@ if [[ $required == *-fcf-protection* ]]; then
     fi
 fi
 
-# The hardened binary still does its job.
-expected=$'\nEnter sector lotag to search for: '\
-$'    SECTOR 1 contains 4 walls and has co-ords: -512, -4352\n'\
-$'    SECTOR 2 contains 4 walls and has co-ords: 4096, -512\n'\
-$'    SECTOR 3 contains 4 walls and has co-ords: -512, 4096'
-answer=$(cd examples && echo 1 | "../$tool" example -lotag)
-[ "$answer" = "$expected" ] || fail "the hardened tool answered \"$answer\""
+# The hardened binary still does its job: the example dialogue, byte for byte.
+(cd examples && printf '1\n5\n' | "../$tool" example -lotag -hitag) >"$build/example.out"
+cmp -s "$build/example.out" examples/example.expected ||
+    fail "the hardened tool answered the example otherwise: $(diff examples/example.expected "$build/example.out")"
 
 if [ "$failed" -ne 0 ]; then
     exit 1

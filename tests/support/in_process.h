@@ -9,8 +9,8 @@
 
 #include "command_line.h"
 #include "console.h"
-#include "map_file.h"
 #include "console_tool.h"
+#include "map_file.h"
 
 namespace tagfind::test {
 

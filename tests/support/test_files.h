@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "console_tool.h"
 #include "map_file.h"
 #include "map_writer.h"
-#include "console_tool.h"
 #include "temp_dir.h"
 
 namespace tagfind::test {
