@@ -426,6 +426,34 @@
             .catch(fail);
     }
 
+    // Files picked through handles: read as they are now, then taken as maps.
+    function takeHandles(entries, skipped, input) {
+        return Promise.all(entries.map((entry) => entry.handle.getFile().catch(() => null))).then((files) => {
+            entries.forEach((entry, i) => {
+                entry.file = files[i];
+            });
+            const readable = files.filter(Boolean);
+            if (input && readable.length) {
+                try {
+                    // So that the input names what was picked, as its own chooser would.
+                    const transfer = new DataTransfer();
+                    readable.forEach((file) => transfer.items.add(file));
+                    input.files = transfer.files;
+                } catch (error) {
+                    // The maps are taken all the same.
+                }
+            }
+            takeMaps(entries, skipped);
+        });
+    }
+
+    // A picker closed without a choice is no failure.
+    function pickerFailed(error) {
+        if (!error || error.name !== 'AbortError') {
+            fail(error);
+        }
+    }
+
     function isMap(name) {
         return /\.map$/i.test(name);
     }
@@ -727,6 +755,30 @@
         const { entries, skipped } = folderMaps(ui.folder.files);
         takeMaps(entries, skipped);
     });
+    // Where the browser offers its file pickers, they are used in place of
+    // the inputs' own: they give handles, through which #reload reads the
+    // files again after an editor saved them. The inputs still show what was
+    // picked, and a script can still set their files.
+    ui.map.addEventListener('click', (event) => {
+        if (typeof window.showOpenFilePicker !== 'function') {
+            return;
+        }
+        event.preventDefault();
+        window.showOpenFilePicker({ multiple: true }).then(
+            (handles) => takeHandles(handles.map((handle) => ({ name: handle.name, handle })), 0, ui.map),
+            (error) => pickerFailed(error),
+        );
+    });
+    ui.folder.addEventListener('click', (event) => {
+        if (typeof window.showDirectoryPicker !== 'function') {
+            return;
+        }
+        event.preventDefault();
+        window.showDirectoryPicker().then(
+            (directory) => collectDropped([], [], [directory]).then(({ found, skipped }) => takeMaps(found, skipped)),
+            (error) => pickerFailed(error),
+        );
+    });
     ui.maps.addEventListener('click', (event) => {
         const row = event.target instanceof Element ? event.target.closest('tr[data-index]') : null;
         if (row) {
@@ -850,7 +902,7 @@
                 }
             }
         };
-        for (let i = 0; i < Math.max(files.length, entries.length); ++i) {
+        for (let i = 0; i < Math.max(files.length, entries.length, handles.length); ++i) {
             const handle = handles[i];
             const entry = entries[i];
             if (handle && handle.kind === 'directory') {

@@ -235,6 +235,31 @@ try {
         assert.match(await page.$eval('#last-read', (element) => element.textContent), /pick them again/);
     });
 
+    await check('files picked through the browser\'s handles are read again by #reload, as they are now', async (page) => {
+        // The handles that the browser's picker gives, standing in for it: each
+        // reads its file as the test has last written it, as a saved file would.
+        const first = mapFile({ sectors, walls });
+        const saved = mapFile({ sectors: [{ lotag: 5 }, { lotag: 5 }, { lotag: 5 }, { lotag: 5 }], walls });
+        await page.evaluate((bytes) => {
+            window.mapBytes = new Uint8Array(bytes);
+            window.showOpenFilePicker = () =>
+                Promise.resolve([{ kind: 'file', name: 'level.map', getFile: () => Promise.resolve(new File([window.mapBytes], 'level.map')) }]);
+        }, [...first]);
+        await page.select('#mode', 'lotag');
+        await page.type('#lotag', '5');
+        const runs = await page.$eval('#report', (report) => Number(report.dataset.runs || 0));
+        await page.click('#map');
+        await page.waitForFunction((before) => Number(document.querySelector('#report').dataset.runs || 0) > before, {}, runs);
+        assert.deepEqual((await status(page)).searches, [child('lotag', 'listed', '5', 2)]);
+        assert.equal(await page.$eval('#map', (input) => input.files[0].name), 'level.map');
+        await page.evaluate((bytes) => {
+            window.mapBytes = new Uint8Array(bytes);
+        }, [...saved]);
+        await page.click('#reload');
+        await page.waitForFunction(() => document.querySelector('#status [data-search]').dataset.lines === '4');
+        assert.match(await page.$eval('#last-read', (element) => element.textContent), /^Last read at \d\d:\d\d:\d\d\.$/);
+    });
+
     await check('a map at the front of a 4 GiB file is read at once', async (page) => {
         const path = join(work, 'huge.map');
         const bytes = mapFile({ sectors, walls });
