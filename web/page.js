@@ -147,7 +147,50 @@
         return run.lines[index * FIELDS + field];
     }
 
-    function fillResult(row, index, texts) {
+    // The table's order: the report's, or by a column (null: the report's).
+    let sortColumn = null;
+    let sortDescending = false;
+    let order = null;
+    const SORT_FIELDS = [LINE.search, LINE.sector, LINE.wallCount, LINE.x, LINE.y, LINE.lotag, LINE.hitag];
+
+    function sortRows() {
+        order = null;
+        if (sortColumn === null || !run || run.status !== 0) {
+            return;
+        }
+        const field = SORT_FIELDS[sortColumn];
+        const coOrds = field === LINE.x || field === LINE.y;
+        // A line without co-ordinates sorts after every line with them; ties keep the report's order.
+        const key = (i) => (coOrds && lineField(i, LINE.hasCoOrds) !== 1 ? Infinity : lineField(i, field));
+        const indices = Array.from({ length: run.lineCount }, (_, i) => i);
+        const sign = sortDescending ? -1 : 1;
+        indices.sort((a, b) => {
+            const ka = key(a);
+            const kb = key(b);
+            if (ka !== kb) {
+                return ka === Infinity ? 1 : kb === Infinity ? -1 : sign * (ka - kb);
+            }
+            return a - b;
+        });
+        order = indices;
+    }
+
+    function showSort() {
+        for (const button of ui.results.querySelectorAll('button.sort')) {
+            const column = Number(button.dataset.column);
+            const cell = button.parentElement;
+            if (column === sortColumn) {
+                cell.setAttribute('aria-sort', sortDescending ? 'descending' : 'ascending');
+            } else {
+                cell.removeAttribute('aria-sort');
+            }
+        }
+    }
+
+    function fillResult(row, shown, texts) {
+        // Striped by the row's place in the table, not among the rows made.
+        row.classList.toggle('odd', shown % 2 === 1);
+        const index = order ? order[shown] : shown;
         const search = lineField(index, LINE.search) === 0 ? 'lotag' : 'hitag';
         const sector = lineField(index, LINE.sector);
         if (row.dataset.search !== search) {
@@ -156,8 +199,6 @@
         if (row.dataset.sector !== String(sector)) {
             row.dataset.sector = String(sector);
         }
-        // Striped by the row's own index, not its place among the rows made.
-        row.classList.toggle('odd', index % 2 === 1);
         row.classList.toggle('picked', sector === (pointed !== null ? pointed : chosen));
         const hasCoOrds = lineField(index, LINE.hasCoOrds) === 1;
         const setText = page.VirtualTable.setText;
@@ -239,6 +280,7 @@
         // A refused map has no plan to zoom and no lines to point at or list.
         ui.area.classList.toggle('refused', run.status !== 0);
         ui.area.classList.toggle('no-lines', run.lineCount === 0);
+        sortRows();
         table.show(run.status === 0 ? run.lineCount : 0);
         ui.report.dataset.runs = String(++runs);
         drawPlan(sameMap);
@@ -648,7 +690,8 @@
     // The table as text: every row, whatever is in view.
     function tableRows() {
         const rows = [];
-        for (let i = 0; run && run.status === 0 && i < run.lineCount; ++i) {
+        for (let shown = 0; run && run.status === 0 && shown < run.lineCount; ++shown) {
+            const i = order ? order[shown] : shown;
             const hasCoOrds = lineField(i, LINE.hasCoOrds) === 1;
             rows.push([
                 lineField(i, LINE.search) === 0 ? 'lotag' : 'hitag',
@@ -793,6 +836,19 @@
         }
     });
     ui.reload.addEventListener('click', reload);
+    ui.results.tHead.addEventListener('click', safely((event) => {
+        const button = event.target instanceof Element ? event.target.closest('button.sort') : null;
+        if (!button) {
+            return;
+        }
+        const column = Number(button.dataset.column);
+        sortDescending = column === sortColumn ? !sortDescending : false;
+        sortColumn = column;
+        sortRows();
+        showSort();
+        table.measure();
+        table.show(run && run.status === 0 ? run.lineCount : 0);
+    }));
     ui.copy.addEventListener('click', safely(copyTable));
     ui.csv.addEventListener('click', safely(downloadCsv));
     ui.status.addEventListener('click', safely((event) => {

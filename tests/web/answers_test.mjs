@@ -165,6 +165,15 @@ try {
             await page.evaluate(() => window.copiedText),
             'search\tsector\twalls\tfirst wall x\tfirst wall y\tlotag\thitag\nlotag\t0\t4\t0\t0\t5\t5\nlotag\t2\t2\t\t\t5\t1\nhitag\t3\t2\t64\t64\t1\t-25536\n',
         );
+        // Sorted by a column, a line without co-ordinates last either way.
+        const order = () => page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => tr.dataset.search + tr.dataset.sector));
+        await page.click('#results th:nth-child(4) button');
+        assert.deepEqual(await order(), ['lotag0', 'hitag3', 'lotag2']);
+        assert.equal(await page.$eval('#results th:nth-child(4)', (th) => th.getAttribute('aria-sort')), 'ascending');
+        await page.click('#results th:nth-child(4) button');
+        assert.deepEqual(await order(), ['hitag3', 'lotag0', 'lotag2']);
+        await page.click('#results th:nth-child(2) button');
+        assert.deepEqual(await order(), ['lotag0', 'lotag2', 'hitag3']);
         await page.click('#csv');
         const file = join(downloads, 'tagged-tagfind.csv');
         for (let i = 0; i < 100 && !readdirSync(downloads).includes('tagged-tagfind.csv'); ++i) {
