@@ -168,7 +168,12 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.frame = 0;
         this.colours = null;
         this.digitWidth = 0;
-        this.marks = svgElement('g', { class: 'marks' });
+        // One element per listed sector with a ring, for what reads the page:
+        // never shown (the canvas shows the rings), and plain HTML, which
+        // costs less to make than a thousand SVG elements.
+        this.marks = document.createElement('div');
+        this.marks.className = 'marks';
+        this.marks.hidden = true;
         this.pickedWalls = svgElement('path', { class: 'picked-walls', d: '' });
         // The picked sector's ring, drawn over the canvas's.
         this.pickedRing = svgElement('circle', { class: 'picked-ring', r: RING + 1, visibility: 'hidden' });
@@ -176,7 +181,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.labels = svgElement('g', { class: 'labels' });
         this.rings = [];
         this.ringOf = new Map();
-        svg.append(this.marks, this.pickedWalls, this.pickedRing, this.labels);
+        svg.append(this.pickedWalls, this.pickedRing, this.labels);
+        svg.after(this.marks);
         this.listen();
         const schemes = matchMedia('(prefers-color-scheme: dark)');
         schemes.addEventListener('change', () => {
@@ -334,7 +340,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const key = placed.join();
         if (key !== this.ringKey) {
             this.ringKey = key;
-            this.marks.innerHTML = placed.map((sector) => '<circle class="match" data-sector="' + sector + '"/>').join('');
+            this.marks.innerHTML = placed.map((sector) => '<i class="match" data-sector="' + sector + '"></i>').join('');
             this.rings = Array.from(this.marks.children);
             this.ringOf = new Map(placed.map((sector, i) => [sector, this.rings[i]]));
         }
