@@ -219,6 +219,47 @@ try {
         assert.ok(inView, 'the chosen sector is outside the plan');
     });
 
+    for (const scheme of ['light', 'dark']) {
+        await check(`focus rings stand out at least 3:1 from what surrounds them, ${scheme}`, async (page) => {
+            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+            await pickMap(page, example);
+            await search(page, 'lotag', { lotag: '1' });
+            // Tab from the answer reaches the first report line; the plan and a button follow.
+            const rings = [];
+            for (const selector of ['#lotag', '#report .line', '#plan-view', '#zoom-in']) {
+                await page.focus('#mode');
+                await page.$eval(selector, (element) => element.focus({ focusVisible: true }));
+                rings.push(
+                    await page.$eval(selector, (element) => {
+                        const colour = (text) => text.match(/[\d.]+/g).slice(0, 3).map(Number);
+                        // The ground around the ring: the nearest ancestor with a background of its own.
+                        let ground = element.parentElement;
+                        while (ground && getComputedStyle(ground).backgroundColor.replace(/\s/g, '') === 'rgba(0,0,0,0)') {
+                            ground = ground.parentElement;
+                        }
+                        const style = getComputedStyle(element);
+                        return {
+                            selector: element.id || element.className,
+                            visible: element.matches(':focus-visible') && style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2,
+                            ring: colour(style.outlineColor),
+                            ground: colour(getComputedStyle(ground || document.body).backgroundColor),
+                        };
+                    }),
+                );
+            }
+            const luminance = ([r, g, b]) => {
+                const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+                return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+            };
+            for (const { selector, visible, ring, ground } of rings) {
+                assert.ok(visible, `${selector} shows no focus ring`);
+                const [light, dark] = [luminance(ring), luminance(ground)].sort((a, b) => b - a);
+                const contrast = (light + 0.05) / (dark + 0.05);
+                assert.ok(contrast >= 3, `${selector}: its focus ring's contrast is ${contrast.toFixed(2)}:1`);
+            }
+        });
+    }
+
     for (const size of SIZES) {
         for (const scheme of ['light', 'dark']) {
             await check(`axe-core finds nothing at ${size.width}×${size.height}, ${scheme}, before a map, after a search and after a refused map`, async (page) => {
