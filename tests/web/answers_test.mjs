@@ -244,6 +244,28 @@ try {
         assert.match(await page.$eval('#last-read', (element) => element.textContent), /pick them again/);
     });
 
+    await check('#folder: the maps in a folder and its sub-folders, in any case, their paths shown, the other files counted', async (page) => {
+        const root = join(work, 'episode');
+        mkdirSync(join(root, 'extra'), { recursive: true });
+        writeFileSync(join(root, 'e1m1.map'), mapFile({ sectors, walls }));
+        writeFileSync(join(root, 'extra', 'SECRET.MAP'), mapFile({ sectors: [{ lotag: 5 }], walls }));
+        writeFileSync(join(root, 'extra', 'cut.map'), mapFile({ sectors }).subarray(0, 10));
+        writeFileSync(join(root, 'notes.txt'), 'not a map');
+        writeFileSync(join(root, 'extra', 'e1m1.map.bak'), mapFile({ sectors, walls }));
+        await page.select('#mode', 'lotag');
+        await page.type('#lotag', '5');
+        const input = await page.$('#folder');
+        await input.uploadFile(root);
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
+        const rows = await page.$$eval('#maps tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, tr.dataset.matches, tr.dataset.outcome ?? null]));
+        assert.deepEqual(rows, [
+            ['episode/e1m1.map', '2', null],
+            ['episode/extra/SECRET.MAP', '1', null],
+            ['episode/extra/cut.map', '0', 'too-short'],
+        ]);
+        assert.match(await page.$eval('#maps-summary', (element) => element.textContent), /^3 maps; 2 other files in the folder skipped/);
+    });
+
     await check('files picked through the browser\'s handles are read again by #reload, as they are now', async (page) => {
         // The handles that the browser's picker gives, standing in for it: each
         // reads its file as the test has last written it, as a saved file would.
