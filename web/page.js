@@ -1,8 +1,10 @@
 // tagfind in the browser. The search itself is the console tool's own run,
 // compiled into tagfind-core.js (core.js calls it): this script hands it the
-// picked file and the typed answers, and shows what came out: the bytes
-// printed in the console pane (transcript.js), the sectors found on the plan
-// (plan.js) and in the table of matches (table.js).
+// picked maps and the typed answers, and shows what came out: the bytes
+// printed in the console pane (transcript.js), what each search did in
+// words, the sectors found on the plan (plan.js) and in the table of matches
+// (table.js), the tags in use, and, for several maps, how many lines each
+// lists. The search is kept in the address's fragment; the maps never are.
 'use strict';
 
 (function (page) {
@@ -242,14 +244,13 @@
 
         // One line per prompt, as `printf 'LOTAG\nHITAG\n' | tagfind ...` gives them.
         const answers = answersOf(mode);
+        // The same bytes load the same way whatever the answers: a map shown
+        // and loaded before keeps its tables, and only the lines are copied.
         const sameMap = shownMap === picked && !firstShow && run && run.status === 0;
         const previous = run;
         run = core.run(picked.name, picked.bytes, mode, answers.map((answer) => answer + '\n').join(''), sameMap ? 'lines' : 'all');
-        if (sameMap && run.status === 0) {
-            // The same map loaded the same tables.
+        if (sameMap) {
             Object.assign(run, { sectorCount: previous.sectorCount, sectors: previous.sectors, wallCount: previous.wallCount, walls: previous.walls });
-        } else if (run.sectors === undefined) {
-            run = core.run(picked.name, picked.bytes, mode, answers.map((answer) => answer + '\n').join(''), 'all');
         }
         showCommand(mode, answers);
         if (!sameMap || shownMap !== picked) {
