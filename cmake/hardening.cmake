@@ -156,8 +156,9 @@ if(WIN32)
     message(STATUS "tagfind links as the toolchain's default (no ${tagfind_image_link})")
   endif()
   if(tagfind_harden)
-    target_compile_options(tagfind_core PRIVATE "$<$<CONFIG:Release>:${tagfind_harden_compile}>")
-    target_compile_options(tagfind PRIVATE "$<$<CONFIG:Release>:${tagfind_harden_compile}>")
+    foreach(target IN ITEMS tagfind_core tagfind_process tagfind)
+      target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:${tagfind_harden_compile}>")
+    endforeach()
     # Every program that links the core, the tests too, needs the protector's
     # run-time, which also holds the checking copies of fortified calls.
     target_link_options(tagfind_core INTERFACE "$<$<CONFIG:Release>:${tagfind_harden_link}>")

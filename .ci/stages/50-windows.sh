@@ -73,27 +73,7 @@ grep '^-- tagfind \(links\|hardening\)' "$build/configure.log"
 grep -q '^-- tagfind links as a Windows executable with high-entropy ASLR and DEP$' "$build/configure.log" ||
     fail "the tool is not linked with --dynamicbase --high-entropy-va --nxcompat"
 grep -q 'not available here' "$build/configure.log" && fail "a hardening flag was left out"
-python3 - "$build/compile_commands.json" "$PWD/src" -D_FORTIFY_SOURCE=2 -fstack-protector-strong <<'EOF' || failed=1
-import json, os, shlex, sys
-
-commands_file, src, *required = sys.argv[1:]
-sources = sorted(os.path.join(src, name) for name in os.listdir(src) if name.endswith(".cpp"))
-seen = {}
-for entry in json.load(open(commands_file)):
-    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-    if os.path.dirname(path) == src:
-        args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-        seen.setdefault(path, []).append(args)
-bad = False
-for source in sources:
-    for args in seen.get(source, [None]):
-        missing = required if args is None else [flag for flag in required if flag not in args]
-        if missing:
-            print(f"FAILED: {source} is compiled without {' '.join(missing)}", file=sys.stderr)
-            bad = True
-print(f"{len(sources)} sources of the tool compiled with {' '.join(required)}")
-sys.exit(1 if bad else 0)
-EOF
+python3 .ci/lib/compile_flags.py "$build/compile_commands.json" "$PWD/src" windows -D_FORTIFY_SOURCE=2 -fstack-protector-strong || failed=1
 # The protector checks the core's functions, and its run-time is in the program.
 protected_objects=$(x86_64-w64-mingw32-nm -A "$build/libtagfind_core.a" | grep -c ' U __stack_chk_fail$' || true)
 [ "$protected_objects" -gt 0 ] || fail "no object of the core calls __stack_chk_fail"

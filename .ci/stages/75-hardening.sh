@@ -54,33 +54,7 @@ required="-fPIE -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-prote
 # Control-flow protection exists on x86 only.
 case $(uname -m) in x86_64 | i?86) required="$required -fcf-protection" ;; esac
 echo "--- compile flags required of every object of the tool: $required"
-python3 - "$build/compile_commands.json" "$PWD/src" $required <<'EOF' || failed=1
-import json, os, shlex, sys
-
-commands_file, src, *required = sys.argv[1:]
-# The tool's sources for this platform: every one but those of Windows.
-sources = sorted(os.path.join(src, name) for name in os.listdir(src)
-                 if name.endswith(".cpp") and not name.endswith("_windows.cpp"))
-seen = {}
-for entry in json.load(open(commands_file)):
-    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
-    if os.path.dirname(path) == src:
-        args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-        seen.setdefault(path, []).append(args)
-bad = False
-for source in sources:
-    if source not in seen:
-        print(f"FAILED: {source} has no compile command", file=sys.stderr)
-        bad = True
-        continue
-    for args in seen[source]:
-        missing = [flag for flag in required if flag not in args]
-        if missing:
-            print(f"FAILED: {source} is compiled without {' '.join(missing)}", file=sys.stderr)
-            bad = True
-print(f"{len(sources)} sources of the tool checked in {sum(len(v) for v in seen.values())} compile commands")
-sys.exit(1 if bad else 0)
-EOF
+python3 .ci/lib/compile_flags.py "$build/compile_commands.json" "$PWD/src" posix $required || failed=1
 grep -q -- '-Wl,-z,relro,-z,now' "$build/CMakeFiles/tagfind.dir/link.txt" || fail "the tool is linked without -z relro -z now"
 grep -q 'not available here' "$build/configure.log" && fail "a hardening flag was left out: $(grep 'tagfind hardening' "$build/configure.log")"
 
