@@ -121,5 +121,20 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         return run;
     };
 
+    // Runs the tool once on a map of one sector, so that the core's code is
+    // compiled while the page is idle rather than when the first map is
+    // picked (the module compiles each function when it is first called).
+    Core.prototype.warm = function () {
+        const bytes = new Uint8Array(4 + 16 + 2 + 40 + 2 + 32);
+        const view = new DataView(bytes.buffer);
+        view.setInt32(0, 7, true);
+        view.setInt16(20, 1, true);
+        view.setInt16(24, 1, true);
+        view.setInt16(22 + 34, 1, true);
+        view.setInt16(22 + 36, 1, true);
+        view.setInt16(22 + 40, 1, true);
+        this.run('warm.map', bytes, 'both', '1\n1\n', 'all');
+    };
+
     page.core = { start, LINE, LINE_FIELDS: FIELD_COUNTS.line, SECTOR_FIELDS: FIELD_COUNTS.sector };
 })(tagfindPage);

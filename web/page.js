@@ -32,6 +32,7 @@
         zoomOut: byId('zoom-out'),
         zoomReset: byId('zoom-reset'),
         results: byId('results'),
+        matches: document.querySelector('.matches'),
         resultsBox: byId('results-box'),
         folder: byId('folder'),
         version: byId('version'),
@@ -63,7 +64,7 @@
     let inUse = { lotag: [], hitag: [] };
     let pickCount = 0;
     let run = null;
-    let found = new Map();
+    let found = new page.Found(0);
     // The sector chosen from a report line or the plan, and the one pointed at.
     let chosen = null;
     let pointed = null;
@@ -71,6 +72,7 @@
     let shownMap = null;
 
     function fail(error) {
+        ui.status.shown = null;
         ui.status.textContent = 'Something went wrong in this page: ' + error;
         ui.status.dataset.status = 'error';
         ui.area.hidden = false;
@@ -95,7 +97,7 @@
         }),
         rendered: () => showPickedLines(),
     });
-    const plan = new page.Plan(ui.planView, ui.plan, ui.points, {
+    const plan = new page.Plan(ui.planView, ui.plan, ui.points, byId('plan-picked'), {
         pointed: safely((sector) => {
             pointed = sector;
             showPicked(false);
@@ -122,12 +124,24 @@
 
     function showCommand(mode, answers) {
         const options = { lotag: '-lotag', hitag: '-hitag', both: '-lotag -hitag' }[mode];
-        ui.command.textContent =
-            "The same as: printf '%s\\n' " + answers.map(shellWord).join(' ') + ' | tagfind ' + shellWord(picked.name) + ' ' + options;
+        let text = "The same as: printf '%s\\n' " + answers.map(shellWord).join(' ') + ' | tagfind ' + shellWord(picked.name) + ' ' + options;
         if (!picked.name.includes('.')) {
             // The console tool would add ".map" to this name; the page reads the file that was picked.
-            ui.command.textContent +=
-                ' (here the picked file itself; given this name, the console tool opens ' + picked.name + '.map)';
+            text += ' (here the picked file itself; given this name, the console tool opens ' + picked.name + '.map)';
+        }
+        setText(ui.command, text);
+    }
+
+    // An element's text, as one text node that is changed where the text
+    // differs: a new node would be styled and laid out anew.
+    function setText(element, text) {
+        const node = element.firstChild;
+        if (node && node.nodeType === Node.TEXT_NODE && node === element.lastChild) {
+            if (node.data !== text) {
+                node.data = text;
+            }
+        } else {
+            element.textContent = text;
         }
     }
 
@@ -240,7 +254,7 @@
         // that the page lays itself out once, when the frame is painted.
         // A pane just shown has not been laid out: it starts at its top.
         transcript.measure(firstShow);
-        table.measure(firstShow);
+        table.measure(firstShow || belowJob !== 0);
 
         // One line per prompt, as `printf 'LOTAG\nHITAG\n' | tagfind ...` gives them.
         const answers = answersOf(mode);
@@ -253,18 +267,19 @@
             Object.assign(run, { sectorCount: previous.sectorCount, sectors: previous.sectors, wallCount: previous.wallCount, walls: previous.walls });
         }
         showCommand(mode, answers);
-        if (!sameMap || shownMap !== picked) {
-            showTags();
-        }
+        // A map shown anew shows first what the first screen holds, and the
+        // rest once that is painted.
+        const newMap = firstShow || shownMap !== picked;
+        tagsStale = tagsStale || !sameMap || shownMap !== picked;
         shownMap = picked;
 
         // The sectors the report lists, each once, with the searches that listed it.
-        found = new Map();
+        found = new page.Found(run.sectorCount || 0);
+        const lines = run.lines;
         for (let i = 0; i < run.lineCount; ++i) {
-            const sector = lineField(i, LINE.sector);
-            const bit = lineField(i, LINE.search) === 0 ? BY_LOTAG : BY_HITAG;
-            found.set(sector, (found.get(sector) || 0) | bit);
+            found.add(lines[i * FIELDS + LINE.sector], lines[i * FIELDS + LINE.search] === 0 ? BY_LOTAG : BY_HITAG);
         }
+        found.finish();
         if (chosen !== null && !found.has(chosen)) {
             chosen = null;
         }
@@ -281,12 +296,61 @@
         // A refused map has no plan to zoom and no lines to point at or list.
         ui.area.classList.toggle('refused', run.status !== 0);
         ui.area.classList.toggle('no-lines', run.lineCount === 0);
-        sortRows();
-        table.show(run.status === 0 ? run.lineCount : 0);
-        ui.report.dataset.runs = String(++runs);
         drawPlan(sameMap);
+        ui.report.dataset.runs = String(++runs);
+        if (newMap) {
+            deferBelow();
+        } else {
+            showBelow();
+        }
         saveFragment();
         runOthers();
+    }
+
+    // What lies below the first screen, the tables of matches and of tags,
+    // what is not drawn, the rings' stand-ins, and the plan's labels: for a
+    // map shown anew they follow in a task of their own once the first
+    // frame is painted, the tables hidden until then and the results area
+    // marked busy; any update before that shows them at once.
+    const BELOW_DELAY_MS = 80;
+    let belowJob = 0;
+    let tagsStale = false;
+    function deferBelow() {
+        setHidden(ui.matches, true);
+        setHidden(ui.tags, true);
+        ui.area.setAttribute('aria-busy', 'true');
+        // The frame this update shows in follows it; the compositor draws
+        // its pixels a while after the page is done with it, during which
+        // the page could already run its next tasks. The rest waits long
+        // enough not to run before they are on screen. (A timer, not an
+        // animation frame: those stop in a hidden page.)
+        if (!belowJob) {
+            belowJob = setTimeout(safely(showBelow), BELOW_DELAY_MS);
+        }
+    }
+
+    function showBelow() {
+        const wasHidden = ui.matches.hidden;
+        if (belowJob) {
+            clearTimeout(belowJob);
+            belowJob = 0;
+        }
+        if (tagsStale) {
+            tagsStale = false;
+            showTags();
+        }
+        setHidden(ui.tags, run.status !== 0);
+        setHidden(ui.matches, false);
+        sortRows();
+        if (wasHidden) {
+            table.measure(true);
+        }
+        table.show(run.status === 0 ? run.lineCount : 0);
+        plan.showMarks();
+        plan.holdLabels(false);
+        if (ui.area.hasAttribute('aria-busy')) {
+            ui.area.removeAttribute('aria-busy');
+        }
     }
 
     // Changes only what differs, so that an update that changes nothing there leaves the layout clean.
@@ -301,8 +365,12 @@
     // What the run did, in words, with the hooks for automation: one child
     // per search that ran, or the reason a map was refused.
     function showStatus(answers) {
-        ui.status.dataset.status = String(run.status);
-        ui.status.dataset.outcome = run.load.outcome;
+        if (ui.status.dataset.status !== String(run.status)) {
+            ui.status.dataset.status = String(run.status);
+        }
+        if (ui.status.dataset.outcome !== run.load.outcome) {
+            ui.status.dataset.outcome = run.load.outcome;
+        }
         const parts = [];
         if (run.load.outcome !== 'loaded') {
             const load = run.load;
@@ -322,7 +390,12 @@
                 }
             }
         }
-        ui.status.replaceChildren(...parts);
+        // The same words and hooks as shown already are left as they are.
+        const shown = parts.map((part) => part.outerHTML).join('');
+        if (shown !== ui.status.shown) {
+            ui.status.shown = shown;
+            ui.status.replaceChildren(...parts);
+        }
     }
 
     function searchStatus(search, answers) {
@@ -382,14 +455,20 @@
     }
 
     function drawPlan(sameMap) {
-        ui.unplaced.textContent = '';
+        if (ui.unplaced.firstChild) {
+            ui.unplaced.textContent = '';
+        }
         if (run.status !== 0) {
             plan.clear();
             setHidden(ui.planView, true);
-            ui.caption.textContent = 'No plan: tagfind refused the map.';
+            ui.caption.kinds = null;
+            setText(ui.caption, 'No plan: tagfind refused the map.');
             return;
         }
         setHidden(ui.planView, false);
+        if (!sameMap) {
+            plan.holdLabels(true);
+        }
         plan.show(run, found, sameMap);
         plan.pick(pointed !== null ? pointed : chosen, false);
         for (const sector of plan.unplaced) {
@@ -401,13 +480,19 @@
                 (run.wallCount ? 'walls 0 to ' + (run.wallCount - 1) : 'no walls') + '.';
             ui.unplaced.append(item);
         }
-        ui.caption.textContent =
+        const words =
             'Plan of ' + countOf(run.wallCount, 'wall point') + '; ' + countOf(found.size, 'sector') +
             (found.size ? ' found, each ringed at its first wall, their positions listed under Matches.' : ' found.');
         // The colours' key, for the searches that found something.
-        const kinds = new Set(found.values());
+        const shownKinds = [1, 2, 3].filter((kind) => found.kinds.has(kind));
+        const caption = words + ' ' + shownKinds.join();
+        if (ui.caption.kinds === caption) {
+            return;
+        }
+        ui.caption.kinds = caption;
+        ui.caption.textContent = words;
         const names = { 1: 'lotag search', 2: 'hitag search', 3: 'both searches' };
-        for (const bits of [1, 2, 3].filter((kind) => kinds.has(kind))) {
+        for (const bits of shownKinds) {
             const key = document.createElement('span');
             key.className = 'key ' + KINDS[bits];
             key.textContent = names[bits];
@@ -634,12 +719,10 @@
     function showTags() {
         inUse = { lotag: [], hitag: [] };
         if (run.status !== 0) {
-            setHidden(ui.tags, true);
             lotagTable.show(0);
             hitagTable.show(0);
             return;
         }
-        setHidden(ui.tags, false);
         for (const [field, offset] of [['lotag', 2], ['hitag', 3]]) {
             const counts = new Map();
             for (let i = 0; i < run.sectorCount; ++i) {
@@ -1013,6 +1096,11 @@
     coreReady.then((made) => {
         core = made;
         ui.version.textContent = 'version ' + core.version;
+        setTimeout(() => {
+            if (!run) {
+                core.warm();
+            }
+        }, 0);
         if (ui.map.files.length) {
             takeMaps([...ui.map.files].map((file) => ({ name: file.name, file })));
         }

@@ -139,6 +139,44 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         return count ? { minX, minY, maxX, maxY } : { minX: 0, minY: 0, maxX: 0, maxY: 0 };
     }
 
+    // The sectors a run lists, each with the searches that listed it (a bit
+    // each), kept by sector number: a run adds its lines' sectors, then
+    // finish() lists them in ascending order.
+    function Found(sectorCount) {
+        this.bits = new Uint8Array(Math.max(sectorCount, 0));
+        this.sorted = [];
+        this.kinds = new Set();
+        this.size = 0;
+    }
+
+    Found.prototype.add = function (sector, bit) {
+        this.bits[sector] |= bit;
+    };
+
+    Found.prototype.finish = function () {
+        const bits = this.bits;
+        const sorted = [];
+        let kinds = 0;
+        for (let sector = 0; sector < bits.length; ++sector) {
+            if (bits[sector]) {
+                sorted.push(sector);
+                kinds |= 1 << bits[sector];
+            }
+        }
+        this.sorted = sorted;
+        this.size = sorted.length;
+        this.kinds = new Set([1, 2, 3].filter((kind) => kinds & (1 << kind)));
+        return this;
+    };
+
+    Found.prototype.has = function (sector) {
+        return sector >= 0 && sector < this.bits.length && this.bits[sector] !== 0;
+    };
+
+    Found.prototype.get = function (sector) {
+        return this.has(sector) ? this.bits[sector] : undefined;
+    };
+
     function svgElement(name, attributes) {
         const element = document.createElementNS(SVG, name);
         for (const [key, value] of Object.entries(attributes || {})) {
@@ -147,19 +185,24 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         return element;
     }
 
-    function Plan(view, svg, canvas, events) {
+    function Plan(view, svg, canvas, pickedCanvas, events) {
         this.view = view;
         this.svg = svg;
         this.canvas = canvas;
+        this.pickedCanvas = pickedCanvas;
         this.events = events;
         this.context = canvas.getContext('2d');
+        this.pickedContext = pickedCanvas.getContext('2d');
         this.width = 0;
         this.height = 0;
         this.run = null;
-        this.found = new Map();
+        this.found = new Found(0);
         this.sorted = [];
         this.wallBits = new Uint8Array(0);
-        this.anchors = new Map();
+        // Per sector, the wall its ring is at (-1: none in the plan), and
+        // the sectors with a ring, in ascending order.
+        this.anchorOf = new Int32Array(0);
+        this.placed = [];
         this.scale = 1;
         this.cx = 0;
         this.cy = 0;
@@ -174,11 +217,20 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.marks = document.createElement('div');
         this.marks.className = 'marks';
         this.marks.hidden = true;
+        // The picked sector's walls, listed as dots for what reads the page:
+        // stamped on a canvas of their own over the points, since a path of
+        // thousands of round dots takes the compositor tens of milliseconds
+        // to draw, during which the page cannot show its next frame.
         this.pickedWalls = svgElement('path', { class: 'picked-walls', d: '' });
+        this.pickedBox = null;
+        this.pickedKey = '';
         // The picked sector's ring, drawn over the canvas's.
         this.pickedRing = svgElement('circle', { class: 'picked-ring', r: RING + 1, visibility: 'hidden' });
         this.hits = new Map();
         this.labels = svgElement('g', { class: 'labels' });
+        // The label shown per sector, kept so that a new placement changes only the labels that moved.
+        this.labelOf = new Map();
+        this.labelsHeld = false;
         this.rings = [];
         this.ringOf = new Map();
         svg.append(this.pickedWalls, this.pickedRing, this.labels);
@@ -187,6 +239,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const schemes = matchMedia('(prefers-color-scheme: dark)');
         schemes.addEventListener('change', () => {
             this.colours = null;
+            this.pickedKey = null;
             this.requestDraw();
         });
         // The colours and the labels' font are read while the page is idle, before a map needs them.
@@ -218,7 +271,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             const b = value & 255;
             return ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0;
         };
-        this.colours = { 0: pixel('--wall'), 1: pixel('--lotag'), 2: pixel('--hitag'), 3: pixel('--both') };
+        this.colours = { 0: pixel('--wall'), 1: pixel('--lotag'), 2: pixel('--hitag'), 3: pixel('--both'), picked: pixel('--text') };
     };
 
     Plan.prototype.resize = function (width, height) {
@@ -228,8 +281,12 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const ratio = window.devicePixelRatio || 1;
         this.width = width;
         this.height = height;
-        this.canvas.width = Math.max(Math.round(width * ratio), 1);
-        this.canvas.height = Math.max(Math.round(height * ratio), 1);
+        for (const canvas of [this.canvas, this.pickedCanvas]) {
+            canvas.width = Math.max(Math.round(width * ratio), 1);
+            canvas.height = Math.max(Math.round(height * ratio), 1);
+        }
+        this.pickedBox = null;
+        this.pickedKey = '';
         this.svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
         if (this.fitted) {
             this.fit();
@@ -239,10 +296,18 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
     Plan.prototype.clear = function () {
         this.run = null;
-        this.found = new Map();
+        this.found = new Found(0);
         this.sorted = [];
-        this.anchors = new Map();
+        this.anchorOf = new Int32Array(0);
         this.picked = null;
+        // No sector is marked: no ring stands for one.
+        this.marks.textContent = '';
+        this.rings = [];
+        this.ringOf = new Map();
+        this.placed = [];
+        this.ringKey = '';
+        this.marksKey = '';
+        this.labelKey = null;
         this.draw();
     };
 
@@ -260,41 +325,57 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     Plan.prototype.show = function (run, found, sameMap) {
         this.run = run;
         this.found = found;
-        this.sorted = [...found.keys()].sort((a, b) => a - b);
+        const sorted = found.sorted;
+        this.sorted = sorted;
         const walls = run.walls;
         const count = run.wallCount;
+        const sectors = run.sectors;
         // Which searches mark each wall, from the ranges' ends alone, so that
         // the work grows with the walls and sectors, not with the sum of the
         // ranges (1,024 sectors of 8,192 walls each are 8M).
-        const starts = [new Int32Array(count + 1), new Int32Array(count + 1)];
-        this.anchors = new Map();
+        const lotagStarts = new Int32Array(count + 1);
+        const hitagStarts = new Int32Array(count + 1);
+        const anchorOf = new Int32Array(found.bits.length).fill(-1);
+        const placed = [];
         this.unplaced = [];
-        for (const sector of this.sorted) {
-            const bits = found.get(sector);
-            const { first, low, high } = this.wallRange(sector);
+        for (let k = 0; k < sorted.length; ++k) {
+            const sector = sorted[k];
+            const bits = found.bits[sector];
+            // wallRange's, written out: this runs for every listed sector.
+            const first = sectors[4 * sector];
+            const wallCount = sectors[4 * sector + 1];
+            const low = first > 0 ? first : 0;
+            let high = first + (wallCount > 0 ? wallCount : 0);
+            if (high > count) {
+                high = count;
+            }
             if (low < high) {
                 if (bits & BY_LOTAG) {
-                    starts[0][low] += 1;
-                    starts[0][high] -= 1;
+                    lotagStarts[low] += 1;
+                    lotagStarts[high] -= 1;
                 }
                 if (bits & BY_HITAG) {
-                    starts[1][low] += 1;
-                    starts[1][high] -= 1;
+                    hitagStarts[low] += 1;
+                    hitagStarts[high] -= 1;
                 }
                 // The ring goes at the first wall, or at the first one in the table where that is not.
-                this.anchors.set(sector, first >= 0 && first < count ? first : low);
+                anchorOf[sector] = first >= 0 && first < count ? first : low;
+                placed.push(sector);
             } else {
                 this.unplaced.push(sector);
             }
         }
-        this.wallBits = new Uint8Array(count);
+        const wallBits = new Uint8Array(count);
         let lotag = 0;
         let hitag = 0;
         for (let i = 0; i < count; ++i) {
-            lotag += starts[0][i];
-            hitag += starts[1][i];
-            this.wallBits[i] = (lotag > 0 ? BY_LOTAG : 0) | (hitag > 0 ? BY_HITAG : 0);
+            lotag += lotagStarts[i];
+            hitag += hitagStarts[i];
+            wallBits[i] = (lotag > 0 ? BY_LOTAG : 0) | (hitag > 0 ? BY_HITAG : 0);
         }
+        this.wallBits = wallBits;
+        this.anchorOf = anchorOf;
+        this.placed = placed;
         // The same map has the same walls: their bounds are kept.
         if (!sameMap || !this.bounds) {
             this.mapNumber = (this.mapNumber || 0) + 1;
@@ -306,8 +387,12 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         if (this.picked !== null && !found.has(this.picked)) {
             this.picked = null;
         }
-        this.syncRings();
+        this.placeRings();
         this.draw();
+    };
+
+    Plan.prototype.anchorFor = function (sector) {
+        return sector >= 0 && sector < this.anchorOf.length ? this.anchorOf[sector] : -1;
     };
 
     Plan.prototype.fitScale = function () {
@@ -330,19 +415,30 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     };
 
     // One ring per listed sector that has a wall in the plan, in ascending
-    // sector order; the elements are kept from run to run and only changed.
-    Plan.prototype.syncRings = function () {
-        // The ring's colour is painted on the canvas: a class per search
-        // would restyle a thousand elements whenever the answers change. A
-        // new set of sectors is written as markup at once: a thousand
-        // elements made one by one cost several times as much.
-        const placed = this.sorted.filter((sector) => this.anchors.has(sector));
-        const key = placed.join();
-        if (key !== this.ringKey) {
-            this.ringKey = key;
-            this.marks.innerHTML = placed.map((sector) => '<i class="match" data-sector="' + sector + '"></i>').join('');
+    // sector order. The canvas draws them and the pointer finds them from
+    // the numbers; the elements that stand for them (showMarks) may follow.
+    Plan.prototype.placeRings = function () {
+        this.ringKey = this.placed.join();
+        if (this.ringKey !== this.marksKey && this.rings.length) {
+            // Stand-ins for another set of sectors stand for none of these.
+            this.marks.textContent = '';
+            this.rings = [];
+            this.ringOf = new Map();
+            this.marksKey = '';
+        }
+    };
+
+    // The rings' stand-ins, one element each, kept from run to run. The
+    // ring's colour is painted on the canvas: a class per search would
+    // restyle a thousand elements whenever the answers change. A new set of
+    // sectors is written as markup at once: a thousand elements made one by
+    // one cost several times as much.
+    Plan.prototype.showMarks = function () {
+        if (this.ringKey !== this.marksKey) {
+            this.marksKey = this.ringKey;
+            this.marks.innerHTML = (this.placed || []).map((sector) => '<i class="match" data-sector="' + sector + '"></i>').join('');
             this.rings = Array.from(this.marks.children);
-            this.ringOf = new Map(placed.map((sector, i) => [sector, this.rings[i]]));
+            this.ringOf = new Map(this.placed.map((sector, i) => [sector, this.rings[i]]));
         }
         const ring = this.picked !== null ? this.ringOf.get(this.picked) : null;
         if (ring && !ring.classList.contains('picked')) {
@@ -366,15 +462,10 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         }
         const width = this.canvas.width;
         const height = this.canvas.height;
-        if (!this.image || this.image.width !== width || this.image.height !== height) {
-            this.image = this.context.createImageData(width, height);
-            this.pixels = new Uint32Array(this.image.data.buffer);
-        }
-        const pixels = this.pixels;
-        pixels.fill(0);
+        const pixels = this.pixelsFor(width, height);
         if (!this.run) {
             this.context.putImageData(this.image, 0, 0);
-            this.pickedWalls.setAttribute('d', '');
+            this.drawPickedWalls();
             this.placeLabels();
             return;
         }
@@ -403,19 +494,56 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         stampWalls(pixels, width, height, walls, count, offsetX, offsetY, scale, this.wallBits, false, plain, colours);
         stampWalls(pixels, width, height, walls, count, offsetX, offsetY, scale, this.wallBits, true, marked, colours);
         // The rings at the listed sectors' first walls, in their searches' colours.
-        for (const [sector, anchor] of this.anchors) {
+        const placed = this.placed;
+        const anchorOf = this.anchorOf;
+        const bits = this.found.bits;
+        for (let k = 0; k < placed.length; ++k) {
+            const anchor = anchorOf[placed[k]];
             const x = Math.round(offsetX + walls[2 * anchor] * scale);
             const y = Math.round(offsetY + walls[2 * anchor + 1] * scale);
-            stampAt(pixels, width, height, x, y, ringOffsets, colours[this.found.get(sector)]);
+            stampAt(pixels, width, height, x, y, ringOffsets, colours[bits[placed[k]]]);
         }
         this.context.putImageData(this.image, 0, 0);
 
-        // The rings by where they lie on screen, for the pointer to find.
+        this.drawPickedWalls();
+        this.placeLabels();
+    };
+
+    // The picture's pixels, cleared: a new picture is clear already.
+    Plan.prototype.pixelsFor = function (width, height) {
+        if (!this.image || this.image.width !== width || this.image.height !== height) {
+            this.image = this.context.createImageData(width, height);
+            this.pixels = new Uint32Array(this.image.data.buffer);
+        } else {
+            this.pixels.fill(0);
+        }
+        return this.pixels;
+    };
+
+    // The view as a key: what is drawn from it is drawn again only when it changes.
+    Plan.prototype.viewKey = function () {
+        return this.width + ' ' + this.height + ' ' + this.scale + ' ' + this.cx + ' ' + this.cy + ' ' + this.mapNumber;
+    };
+
+    // The rings by where they lie on screen, for the pointer to find: the
+    // same rings in the same view lie in the same cells. Found when the
+    // pointer first asks, not when the plan is drawn.
+    Plan.prototype.findRings = function () {
+        const key = this.viewKey() + ' ' + this.ringKey;
+        if (key === this.hitKey) {
+            return;
+        }
+        this.hitKey = key;
         this.hits = new Map();
+        if (!this.run) {
+            return;
+        }
+        const walls = this.run.walls;
         const viewScale = this.scale;
         const viewX = this.width / 2 - this.cx * viewScale;
         const viewY = this.height / 2 - this.cy * viewScale;
-        for (const [sector, anchor] of this.anchors) {
+        for (const sector of this.placed) {
+            const anchor = this.anchorOf[sector];
             const x = viewX + walls[2 * anchor] * viewScale;
             const y = viewY + walls[2 * anchor + 1] * viewScale;
             if (x > -RING && y > -RING && x < this.width + RING && y < this.height + RING) {
@@ -426,12 +554,11 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                 this.hits.get(key).push([x, y, sector]);
             }
         }
-        this.drawPickedWalls();
-        this.placeLabels();
     };
 
     // The listed sector whose ring is nearest to a point of the view, if the point is on it.
     Plan.prototype.ringAt = function (x, y) {
+        this.findRings();
         let best = null;
         let bestDistance = (RING + 3) ** 2;
         const cx = Math.floor(x / HIT_CELL);
@@ -450,31 +577,94 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         return best;
     };
 
-    // The picked sector's walls and ring, drawn in the SVG over the points.
+    // The picked sector's walls, stamped on their canvas, and its ring, in
+    // the SVG over the points. Only the part of the canvas that held the
+    // last sector's walls or holds this one's is cleared and written.
     Plan.prototype.drawPickedWalls = function () {
-        if (this.picked === null || !this.run || !this.found.has(this.picked)) {
-            this.pickedWalls.setAttribute('d', '');
-            setIfChanged(this.pickedRing, 'visibility', 'hidden');
-            return;
-        }
-        const anchor = this.anchors.get(this.picked);
-        if (anchor !== undefined) {
+        const shown = this.picked !== null && this.run && this.found.has(this.picked) && this.width && this.height;
+        const range = shown ? this.wallRange(this.picked) : null;
+        const key = shown ? range.low + ' ' + range.high + ' ' + this.viewKey() : '';
+        const anchor = shown ? this.anchorFor(this.picked) : -1;
+        if (anchor >= 0) {
             const [x, y] = this.toScreen(this.run.walls[2 * anchor], this.run.walls[2 * anchor + 1]);
-            setIfChanged(this.pickedRing, 'cx', Math.round(x));
-            setIfChanged(this.pickedRing, 'cy', Math.round(y));
+            setIfChanged(this.pickedRing, 'cx', String(Math.round(x)));
+            setIfChanged(this.pickedRing, 'cy', String(Math.round(y)));
             setIfChanged(this.pickedRing, 'visibility', 'visible');
         } else {
             setIfChanged(this.pickedRing, 'visibility', 'hidden');
         }
-        const { low, high } = this.wallRange(this.picked);
-        const walls = this.run.walls;
-        const pieces = [];
-        for (let i = low; i < high; ++i) {
-            const [x, y] = this.toScreen(walls[2 * i], walls[2 * i + 1]);
-            // A zero-length stroke with round caps is a dot.
-            pieces.push('M' + x.toFixed(1) + ' ' + y.toFixed(1) + 'h0');
+        // Nothing picked hides the canvas and keeps what it holds, which the
+        // next pick of a sector with the same walls shows again as it is.
+        const hidden = key === '' ? 'hidden' : 'visible';
+        if (this.pickedCanvas.style.visibility !== hidden) {
+            this.pickedCanvas.style.visibility = hidden;
         }
-        this.pickedWalls.setAttribute('d', pieces.join(''));
+        if (key === '' || key === this.pickedKey) {
+            setIfChanged(this.pickedWalls, 'd', key === '' ? '' : this.pickedPath);
+            return;
+        }
+        this.pickedKey = key;
+        const canvas = this.pickedCanvas;
+        const width = canvas.width;
+        const height = canvas.height;
+        if (!this.pickedImage || this.pickedImage.width !== width || this.pickedImage.height !== height) {
+            this.pickedImage = this.pickedContext.createImageData(width, height);
+            this.pickedPixels = new Uint32Array(this.pickedImage.data.buffer);
+            this.pickedBox = null;
+        }
+        const pixels = this.pickedPixels;
+        const old = this.pickedBox;
+        if (old) {
+            for (let y = old[1]; y < old[3]; ++y) {
+                pixels.fill(0, y * width + old[0], y * width + old[2]);
+            }
+        }
+        let box = null;
+        const pieces = [];
+        if (shown) {
+            if (!this.colours) {
+                this.readColours();
+            }
+            const ratio = width / this.width;
+            const dot = linear(stamp(4.5 * ratio, true), width);
+            const reach = dot.reach;
+            const colour = this.colours.picked;
+            const walls = this.run.walls;
+            const scale = this.scale;
+            const viewX = this.width / 2 - this.cx * scale;
+            const viewY = this.height / 2 - this.cy * scale;
+            let minX = width;
+            let minY = height;
+            let maxX = 0;
+            let maxY = 0;
+            for (let i = range.low; i < range.high; ++i) {
+                const x = viewX + walls[2 * i] * scale;
+                const y = viewY + walls[2 * i + 1] * scale;
+                // A zero-length stroke with round caps is a dot.
+                pieces.push('M' + x.toFixed(1) + ' ' + y.toFixed(1) + 'h0');
+                const px = Math.round(x * ratio);
+                const py = Math.round(y * ratio);
+                if (px < -reach || py < -reach || px >= width + reach || py >= height + reach) {
+                    continue;
+                }
+                stampAt(pixels, width, height, px, py, dot, colour);
+                minX = Math.min(minX, px - reach);
+                minY = Math.min(minY, py - reach);
+                maxX = Math.max(maxX, px + reach + 1);
+                maxY = Math.max(maxY, py + reach + 1);
+            }
+            if (minX < maxX && minY < maxY) {
+                box = [Math.max(minX, 0), Math.max(minY, 0), Math.min(maxX, width), Math.min(maxY, height)];
+            }
+        }
+        this.pickedPath = pieces.join('');
+        setIfChanged(this.pickedWalls, 'd', this.pickedPath);
+        this.pickedBox = box;
+        // What changed: the old box and the new one.
+        const dirty = old && box ? [Math.min(old[0], box[0]), Math.min(old[1], box[1]), Math.max(old[2], box[2]), Math.max(old[3], box[3])] : old || box;
+        if (dirty && dirty[2] > dirty[0] && dirty[3] > dirty[1]) {
+            this.pickedContext.putImageData(this.pickedImage, 0, 0, dirty[0], dirty[1], dirty[2] - dirty[0], dirty[3] - dirty[1]);
+        }
     };
 
     // The width of a digit and the height of a line in the labels' font, as
@@ -502,13 +692,13 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     // its report line, is pointed at or chosen.
     Plan.prototype.placeLabels = function () {
         // The same sectors in the same view get the same labels.
-        const key = [this.width, this.height, this.scale, this.cx, this.cy, this.picked, this.mapNumber, this.sorted.join()].join(' ');
+        const key = this.viewKey() + ' ' + this.picked + ' ' + this.ringKey + ' ' + this.labelsHeld;
         if (key === this.labelKey) {
             return;
         }
         this.labelKey = key;
         const placed = [];
-        if (this.run && this.anchors.size) {
+        if (this.run && this.placed.length && this.width && this.height && !this.labelsHeld) {
             if (!this.digitWidth) {
                 this.measureDigits();
             }
@@ -516,15 +706,12 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             const grid = new Map();
             const walls = this.run.walls;
             const height = this.labelHeight;
-            const fits = (box) => {
-                const x0 = Math.floor(box[0] / cell);
-                const x1 = Math.floor(box[2] / cell);
-                const y0 = Math.floor(box[1] / cell);
-                const y1 = Math.floor(box[3] / cell);
-                for (let gx = x0; gx <= x1; ++gx) {
-                    for (let gy = y0; gy <= y1; ++gy) {
-                        for (const other of grid.get(gx * 65536 + gy) || []) {
-                            if (box[0] < other[2] && other[0] < box[2] && box[1] < other[3] && other[1] < box[3]) {
+            const fits = (x0, y0, x1, y1) => {
+                for (let gx = Math.floor(x0 / cell); gx <= Math.floor(x1 / cell); ++gx) {
+                    for (let gy = Math.floor(y0 / cell); gy <= Math.floor(y1 / cell); ++gy) {
+                        const boxes = grid.get(gx * 65536 + gy);
+                        for (let k = 0; boxes && k < boxes.length; k += 4) {
+                            if (x0 < boxes[k + 2] && boxes[k] < x1 && y0 < boxes[k + 3] && boxes[k + 1] < y1) {
                                 return false;
                             }
                         }
@@ -532,64 +719,130 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                 }
                 return true;
             };
-            const add = (box) => {
-                for (let gx = Math.floor(box[0] / cell); gx <= Math.floor(box[2] / cell); ++gx) {
-                    for (let gy = Math.floor(box[1] / cell); gy <= Math.floor(box[3] / cell); ++gy) {
+            const add = (x0, y0, x1, y1) => {
+                for (let gx = Math.floor(x0 / cell); gx <= Math.floor(x1 / cell); ++gx) {
+                    for (let gy = Math.floor(y0 / cell); gy <= Math.floor(y1 / cell); ++gy) {
                         const key = gx * 65536 + gy;
-                        if (!grid.has(key)) {
-                            grid.set(key, []);
+                        const boxes = grid.get(key);
+                        if (boxes) {
+                            boxes.push(x0, y0, x1, y1);
+                        } else {
+                            grid.set(key, [x0, y0, x1, y1]);
                         }
-                        grid.get(key).push(box);
                     }
                 }
             };
-            const order = this.picked !== null && this.anchors.has(this.picked) ? [this.picked] : [];
-            for (const sector of this.sorted) {
-                if (sector !== this.picked) {
-                    order.push(sector);
+            // Where a label of some width found no room beside a ring, a later
+            // one as wide or wider at the same ring finds none either: many
+            // sectors can share a first wall.
+            const refused = new Uint8Array(this.run.wallCount);
+            const scale = this.scale;
+            const viewX = this.width / 2 - this.cx * scale;
+            const viewY = this.height / 2 - this.cy * scale;
+            const tryLabel = (sector) => {
+                const anchor = this.anchorFor(sector);
+                if (anchor < 0) {
+                    return;
                 }
-            }
-            for (const sector of order) {
-                if (placed.length >= MOST_LABELS && sector !== this.picked) {
-                    break;
-                }
-                const anchor = this.anchors.get(sector);
-                if (anchor === undefined) {
-                    continue;
-                }
-                const [x, y] = this.toScreen(walls[2 * anchor], walls[2 * anchor + 1]);
+                const x = viewX + walls[2 * anchor] * scale;
+                const y = viewY + walls[2 * anchor + 1] * scale;
                 if (x < 0 || y < 0 || x > this.width || y > this.height) {
-                    continue;
+                    return;
                 }
-                const width = String(sector).length * this.digitWidth;
+                const digits = sector < 10 ? 1 : sector < 100 ? 2 : sector < 1000 ? 3 : String(sector).length;
+                const picked = sector === this.picked;
+                if (!picked && refused[anchor] && refused[anchor] <= digits) {
+                    return;
+                }
+                const width = digits * this.digitWidth;
                 // Up and to the right of the ring, or else to its other sides.
-                const spots = [
-                    [x + RING, y - RING - height],
-                    [x - RING - width, y - RING - height],
-                    [x + RING, y + RING],
-                    [x - RING - width, y + RING],
-                ];
-                for (const [left, top] of spots) {
-                    const box = [left - LABEL_GAP, top - LABEL_GAP, left + width + LABEL_GAP, top + height + LABEL_GAP];
+                for (let spot = 0; spot < 4; ++spot) {
+                    const left = spot % 2 ? x - RING - width : x + RING;
+                    const top = spot < 2 ? y - RING - height : y + RING;
                     if (left < 0 || top < 0 || left + width > this.width || top + height > this.height) {
                         continue;
                     }
-                    if (sector === this.picked || fits(box)) {
-                        add(box);
+                    const x0 = left - LABEL_GAP;
+                    const y0 = top - LABEL_GAP;
+                    const x1 = left + width + LABEL_GAP;
+                    const y1 = top + height + LABEL_GAP;
+                    if (picked || fits(x0, y0, x1, y1)) {
+                        add(x0, y0, x1, y1);
                         placed.push({ sector, left, top });
-                        break;
+                        return;
                     }
+                }
+                if (!refused[anchor] || refused[anchor] > digits) {
+                    refused[anchor] = digits;
+                }
+            };
+            if (this.picked !== null) {
+                tryLabel(this.picked);
+            }
+            for (let i = 0; i < this.sorted.length && placed.length < MOST_LABELS; ++i) {
+                if (this.sorted[i] !== this.picked) {
+                    tryLabel(this.sorted[i]);
                 }
             }
         }
-        // Written as markup at once, as the rings are.
+        this.showLabels(placed);
+        setIfChanged(this.svg, 'data-labels', String(placed.length));
+    };
+
+    // The labels placed, as elements: a plan shown anew writes them as
+    // markup at once, as it does the rings; a new placement in the same
+    // plan moves, adds and removes only the labels that differ.
+    Plan.prototype.showLabels = function (placed) {
         const ascent = this.labelAscent();
-        this.labels.innerHTML = placed
-            .map(({ sector, left, top }) =>
-                '<text class="' + (sector === this.picked ? 'label picked' : 'label') + '" x="' + left.toFixed(1) + '" y="' +
-                (top + ascent).toFixed(1) + '" data-sector="' + sector + '">' + sector + '</text>')
-            .join('');
-        this.svg.dataset.labels = String(placed.length);
+        const attributes = ({ sector, left, top }) => ({
+            class: sector === this.picked ? 'label picked' : 'label',
+            x: left.toFixed(1),
+            y: (top + ascent).toFixed(1),
+        });
+        if (!this.labelOf.size || !placed.length) {
+            this.labelOf = new Map();
+            this.labels.innerHTML = placed
+                .map((label) => {
+                    const { class: name, x, y } = attributes(label);
+                    return '<text class="' + name + '" x="' + x + '" y="' + y + '" data-sector="' + label.sector + '">' + label.sector + '</text>';
+                })
+                .join('');
+            placed.forEach((label, i) => {
+                const element = this.labels.children[i];
+                element.held = attributes(label);
+                this.labelOf.set(label.sector, element);
+            });
+            return;
+        }
+        const next = new Map();
+        for (const label of placed) {
+            let element = this.labelOf.get(label.sector);
+            if (element) {
+                this.labelOf.delete(label.sector);
+            } else {
+                element = svgElement('text', { 'data-sector': label.sector });
+                element.textContent = String(label.sector);
+                this.labels.append(element);
+            }
+            const values = attributes(label);
+            for (const name in values) {
+                setIfChanged(element, name, values[name]);
+            }
+            next.set(label.sector, element);
+        }
+        for (const element of this.labelOf.values()) {
+            element.remove();
+        }
+        this.labelOf = next;
+    };
+
+    // A plan shown anew shows its points and rings first; its labels, a
+    // hundred text elements to lay out, follow when released.
+    Plan.prototype.holdLabels = function (held) {
+        if (this.labelsHeld !== held) {
+            this.labelsHeld = held;
+            this.placeLabels();
+        }
     };
 
     Plan.prototype.labelAscent = function () {
@@ -602,11 +855,13 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         for (const ring of this.marks.querySelectorAll('.picked')) {
             ring.classList.remove('picked');
         }
-        if (this.picked !== null && this.anchors.has(this.picked)) {
+        if (this.picked !== null && this.anchorFor(this.picked) >= 0) {
             const ring = this.ringOf.get(this.picked);
-            ring.classList.add('picked');
+            if (ring) {
+                ring.classList.add('picked');
+            }
             if (reveal) {
-                const anchor = this.anchors.get(this.picked);
+                const anchor = this.anchorFor(this.picked);
                 const [x, y] = this.toScreen(this.run.walls[2 * anchor], this.run.walls[2 * anchor + 1]);
                 if (x < MARGIN || y < MARGIN || x > this.width - MARGIN || y > this.height - MARGIN) {
                     this.cx = this.run.walls[2 * anchor];
@@ -774,6 +1029,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     }
 
     page.Plan = Plan;
+    page.Found = Found;
     page.sectorOf = sectorOf;
     page.BY_LOTAG = BY_LOTAG;
     page.BY_HITAG = BY_HITAG;

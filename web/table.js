@@ -10,6 +10,13 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 (function (page) {
     const SPARE_ROWS = 4;
 
+    function setHeight(element, height) {
+        if (element.heightShown !== height) {
+            element.heightShown = height;
+            element.style.height = height;
+        }
+    }
+
     // `fill(row, index, cells)` makes a <tr> of `columns` cells row `index`,
     // setting the cells' text nodes (`cells`) and the row's attributes. The
     // rows are kept and filled again as the view moves: only text changes.
@@ -69,7 +76,9 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
     VirtualTable.prototype.show = function (count) {
         this.count = count;
-        this.table.setAttribute('aria-rowcount', String(count + 1));
+        if (this.table.getAttribute('aria-rowcount') !== String(count + 1)) {
+            this.table.setAttribute('aria-rowcount', String(count + 1));
+        }
         this.render(true);
     };
 
@@ -86,11 +95,16 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             const row = this.rowAt(i - first);
             this.fill(row, i, row.texts);
             // The header row is row 1.
-            row.setAttribute('aria-rowindex', String(i + 2));
+            const index = String(i + 2);
+            if (row.rowIndexShown !== index) {
+                row.rowIndexShown = index;
+                row.setAttribute('aria-rowindex', index);
+            }
             rows.push(row);
         }
-        this.top.style.height = first * this.rowHeight + 'px';
-        this.bottom.style.height = (this.count - last) * this.rowHeight + 'px';
+        // A style set to what it was would still be styled again.
+        setHeight(this.top, first * this.rowHeight + 'px');
+        setHeight(this.bottom, (this.count - last) * this.rowHeight + 'px');
         const parts = [];
         if (first > 0) {
             parts.push(this.top);

@@ -15,7 +15,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     // Rows rendered as spans beyond each edge of the view, so that a scroll
     // or an arrow key seldom needs a new window.
     const SPARE_ROWS = 8;
-    const CHUNK_ROWS = 32;
+    const CHUNK_ROWS = 64;
 
     // Reading a style back costs more than remembering it.
     function setStyle(element, name, value) {
@@ -82,7 +82,12 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         }
         if (unlaid) {
             this.scrollTop = 0;
-            this.height = window.innerHeight;
+            // The pane's most height, which the style sheet sets from the window's.
+            if (this.heightFor !== window.innerHeight) {
+                this.heightFor = window.innerHeight;
+                this.maxHeight = parseFloat(getComputedStyle(this.pre).maxHeight) || window.innerHeight;
+            }
+            this.height = this.maxHeight;
             return;
         }
         this.scrollTop = this.pre.scrollTop;
@@ -114,18 +119,14 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const count = run.lineCount;
         // Where each row begins: the text's start and every line end.
         const rowStarts = [0];
-        let widest = 0;
         for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) {
-            widest = Math.max(widest, at - rowStarts[rowStarts.length - 1]);
             rowStarts.push(at + 1);
         }
-        widest = Math.max(widest, text.length - rowStarts[rowStarts.length - 1]);
         // The row after a final line end holds nothing and is not drawn.
         if (rowStarts.length > 1 && rowStarts[rowStarts.length - 1] === text.length) {
             rowStarts.pop();
         }
         this.rowStarts = rowStarts;
-        this.widest = widest;
         this.starts = new Int32Array(count);
         this.ends = new Int32Array(count);
         this.rows = new Int32Array(count);
@@ -150,34 +151,49 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         // holds spans; a block out of view is neither laid out nor painted,
         // and its size, known from its rows and its widest row, keeps the
         // scroll bars true.
-        // The blocks are kept from run to run: a new block out of view would
-        // be laid out once to learn that it is out of view.
+        // The blocks are kept from run to run, and so is what they hold
+        // where it is the same: a new block, or new text in one, would be
+        // laid out again, in view or not.
         const blocks = Math.ceil(rowStarts.length / CHUNK_ROWS);
         while (this.chunks.length < blocks) {
             const chunk = document.createElement('span');
             chunk.className = 'rows';
+            chunk.text = null;
+            chunk.key = null;
             this.chunks.push(chunk);
         }
-        while (this.chunks.length > blocks) {
-            this.chunks.pop().remove();
-        }
-        this.chunkKeys = [];
-        for (let k = 0; k < blocks; ++k) {
+        for (let k = 0; k < this.chunks.length; ++k) {
+            const chunk = this.chunks[k];
+            if (k >= blocks) {
+                if (chunk.parentNode) {
+                    chunk.remove();
+                    chunk.text = null;
+                    chunk.key = null;
+                }
+                continue;
+            }
             const first = k * CHUNK_ROWS;
             const last = Math.min(first + CHUNK_ROWS, rowStarts.length);
-            const chunk = this.chunks[k];
+            // Each block as wide as its own widest row, so that a block whose
+            // rows did not change keeps its box.
+            let widest = 0;
+            for (let r = first; r < last; ++r) {
+                const rowEnd = r + 1 < rowStarts.length ? rowStarts[r + 1] - 1 : text.length;
+                widest = Math.max(widest, rowEnd - rowStarts[r]);
+            }
             setStyle(chunk, 'height', (last - first) * this.rowHeight + 'px');
             setStyle(chunk, 'minWidth', widest + 'ch');
             chunk.start = rowStarts[first];
             chunk.end = last < rowStarts.length ? rowStarts[last] : text.length;
-            this.chunkKeys.push(null);
-            if (chunk.parentNode !== this.pre) {
+            if (!chunk.parentNode) {
+                // Blocks leave and come back at the end only.
                 this.pre.append(chunk);
             }
         }
-        if (this.pre.firstChild !== this.chunks[0] || this.pre.childNodes.length !== blocks) {
-            this.pre.replaceChildren(...this.chunks);
+        if (this.pre.firstChild !== (this.chunks[0] || null) || this.pre.childNodes.length !== blocks) {
+            this.pre.replaceChildren(...this.chunks.slice(0, blocks));
         }
+        this.blocks = blocks;
         this.current = keepIndex !== undefined && keepIndex >= 0 && keepIndex < count ? keepIndex : -1;
         this.render(true);
     };
@@ -190,6 +206,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.spanIndex = new Map();
         this.oldSpans = null;
         this.current = -1;
+        this.blocks = 0;
         this.pre.textContent = '';
         this.pre.tabIndex = -1;
     };
@@ -248,15 +265,28 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         }
         this.spans = [];
         this.spanIndex = new Map();
-        const keep = new Map();
-        for (const [index, span] of this.oldSpans || []) {
-            keep.set(index, span);
-        }
-        for (let k = 0; k < this.chunks.length; ++k) {
+        const keep = this.oldSpans || new Map();
+        // The blocks in view and beside it are drawn whatever the browser
+        // finds in view: a block left to find that for itself is laid out
+        // twice when it first shows, once skipped and once drawn. The
+        // others are left to it, which draws them as they scroll near.
+        const nearFirst = Math.floor(Math.max(top - SPARE_ROWS, 0) / CHUNK_ROWS);
+        const nearLast = Math.floor((bottom + SPARE_ROWS) / CHUNK_ROWS);
+        for (let k = 0; k < this.blocks; ++k) {
             const chunk = this.chunks[k];
+            const near = k >= nearFirst && k <= nearLast;
+            if (chunk.near !== near) {
+                chunk.near = near;
+                chunk.classList.toggle('near', near);
+            }
             const lines = byChunk.get(k) || [];
-            const key = lines.length ? lines[0] + '-' + lines[lines.length - 1] + ':' + lines.length : '';
-            if (!always && key === this.chunkKeys[k]) {
+            // What the block shows: its text, and the lines in it that are spans.
+            const text = this.text.slice(chunk.start, chunk.end);
+            let key = '';
+            for (const i of lines) {
+                key += i + ':' + this.starts[i] + ':' + this.ends[i] + ':' + this.sectorAt(i) + ':' + this.searchAt(i) + ' ';
+            }
+            if (chunk.text === text && chunk.key === key) {
                 for (const i of lines) {
                     const span = keep.get(i);
                     this.spans.push(span);
@@ -264,7 +294,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                 }
                 continue;
             }
-            this.chunkKeys[k] = key;
+            chunk.text = text;
+            chunk.key = key;
             const parts = [];
             let at = chunk.start;
             for (const i of lines) {
@@ -288,9 +319,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             }
             if (parts.length === 1 && typeof parts[0] === 'string' && chunk.childNodes.length === 1 && chunk.firstChild.nodeType === Node.TEXT_NODE) {
                 // A block of plain text keeps its text node; only its text changes.
-                if (chunk.firstChild.data !== parts[0]) {
-                    chunk.firstChild.data = parts[0];
-                }
+                chunk.firstChild.data = parts[0];
             } else {
                 chunk.replaceChildren(...parts);
             }
@@ -320,10 +349,16 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             stop = this.spanOf(Math.max(this.lineAtRow(top), this.window[0])) || this.spans[0] || null;
         }
         for (const span of this.spans) {
-            span.tabIndex = span === stop ? 0 : -1;
+            const index = span === stop ? 0 : -1;
+            if (span.tabIndex !== index) {
+                span.tabIndex = index;
+            }
         }
         // A pane with no line still scrolls where a long name does not fit; it is a tab stop then.
-        this.pre.tabIndex = this.spans.length ? -1 : 0;
+        const own = this.spans.length ? -1 : 0;
+        if (this.pre.tabIndex !== own) {
+            this.pre.tabIndex = own;
+        }
     };
 
     Transcript.prototype.setCurrent = function (index) {

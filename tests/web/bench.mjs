@@ -37,35 +37,61 @@ const median = (values) => {
     return sorted.length ? sorted[Math.floor((sorted.length - 1) / 2)] : 0;
 };
 
-// The renderer's main-thread tasks in a trace, as [start, end] in ms, and
-// the input events (keydown, mousemove, ...) with their times.
+// The renderer's main-thread tasks in a trace, as [start, end] in ms, the
+// input events (keydown, mousemove, ...) with their times, and the frames:
+// when the main thread began each and when the compositor drew it.
 function mainThreadTasks(trace) {
     const events = JSON.parse(Buffer.from(trace).toString('utf8')).traceEvents;
-    const main = new Set(
-        events
-            .filter((event) => event.ph === 'M' && event.name === 'thread_name' && event.args.name === 'CrRendererMain')
-            .map((event) => `${event.pid}:${event.tid}`),
-    );
+    const threads = (name) =>
+        new Set(
+            events
+                .filter((event) => event.ph === 'M' && event.name === 'thread_name' && event.args.name === name)
+                .map((event) => `${event.pid}:${event.tid}`),
+        );
+    const main = threads('CrRendererMain');
+    const compositor = threads('Compositor');
     const onMain = (event) => main.has(`${event.pid}:${event.tid}`);
+    // The microtasks that run once a task is done (promise reactions, such
+    // as a file read's) are traced beside the task, not in it: they are
+    // part of it, and of its length.
+    const checkpoint = 'BlinkScheduler_PerformMicrotaskCheckpoint';
     const tasks = events
-        .filter((event) => onMain(event) && event.ph === 'X' && (event.name === 'RunTask' || event.name === 'ThreadControllerImpl::RunTask'))
-        .map((event) => [event.ts / 1000, (event.ts + event.dur) / 1000])
-        .sort((a, b) => a[0] - b[0]);
-    // Nested tasks (a task run inside another) count once, in the outer one.
+        .filter((event) => onMain(event) && event.ph === 'X' && ['RunTask', 'ThreadControllerImpl::RunTask', checkpoint].includes(event.name))
+        .map((event) => ({ span: [event.ts / 1000, (event.ts + event.dur) / 1000], microtasks: event.name === checkpoint }))
+        .sort((a, b) => a.span[0] - b.span[0]);
+    // Nested tasks (a task run inside another) count once, in the outer one,
+    // and so do the microtasks that follow a task straight away.
     const outer = [];
-    for (const task of tasks) {
-        if (outer.length && task[0] < outer[outer.length - 1][1]) {
-            outer[outer.length - 1][1] = Math.max(outer[outer.length - 1][1], task[1]);
+    for (const { span, microtasks } of tasks) {
+        const last = outer[outer.length - 1];
+        if (last && (span[0] < last[1] || (microtasks && span[0] - last[1] < 0.05))) {
+            last[1] = Math.max(last[1], span[1]);
         } else {
-            outer.push(task);
+            outer.push(span);
         }
     }
     // The marks that the listeners installed by markInputs() leave, named after their events.
-    const inputs = events
-        .filter((event) => event.cat === 'blink.user_timing' && /^input:/.test(event.name))
-        .map((event) => ({ type: event.name.slice(6), at: event.ts / 1000 }))
-        .sort((a, b) => a.at - b.at);
-    return { tasks: outer, inputs };
+    const marks = (pattern) =>
+        events
+            .filter((event) => event.cat === 'blink.user_timing' && pattern.test(event.name))
+            .map((event) => ({ type: event.name.replace(pattern, ''), at: event.ts / 1000 }))
+            .sort((a, b) => a.at - b.at);
+    const inputs = marks(/^input:/);
+    const shown = marks(/^page:shown$/).map((mark) => mark.at);
+    // A frame that the main thread began is drawn once the compositor has
+    // activated its layer tree and then draws: the first draw after that.
+    const begun = events.filter((event) => onMain(event) && event.name === 'BeginMainThreadFrame').sort((a, b) => a.ts - b.ts);
+    const onCompositor = (name) =>
+        events.filter((event) => compositor.has(`${event.pid}:${event.tid}`) && event.name === name).sort((a, b) => a.ts - b.ts);
+    const activations = onCompositor('ActivateLayerTree');
+    const draws = onCompositor('DrawFrame');
+    const frames = begun.map((begin) => {
+        const id = begin.args.data && begin.args.data.frameId;
+        const activated = activations.find((event) => event.ts >= begin.ts && event.args.frameId === id);
+        const drawn = activated && draws.find((event) => event.ts >= activated.ts);
+        return { begun: begin.ts / 1000, drawn: drawn ? drawn.ts / 1000 : Infinity };
+    });
+    return { tasks: outer, inputs, shown, frames };
 }
 
 // The work from each mark on, until the next mark (or the trace's end): the
@@ -84,10 +110,11 @@ function workAfter(tasks, marks) {
     });
 }
 
-// Only the top-level tasks and the page's marks are traced: the timeline's
-// own events would cost the page more than some of its work.
+// Only the top-level tasks, the page's marks and the frames' few events
+// are traced: the timeline's own events would cost the page more than some
+// of its work.
 async function traced(page, body) {
-    await page.tracing.start({ categories: ['toplevel', 'blink.user_timing'] });
+    await page.tracing.start({ categories: ['toplevel', 'blink.user_timing', 'disabled-by-default-devtools.timeline.frame'] });
     await body();
     return mainThreadTasks(await page.tracing.stop());
 }
@@ -110,12 +137,18 @@ async function domNodes(page) {
     });
 }
 
-// A mark in the trace when an input event reaches the page, before its handlers run.
+// A mark in the trace when an input event reaches the page, before its
+// handlers run; and one when the page has shown a run (#report's data-runs
+// counts them), at the end of the task that showed it.
 async function markInputs(page) {
     await page.evaluate(() => {
         for (const type of ['keydown', 'change']) {
             window.addEventListener(type, () => performance.mark('input:' + type), true);
         }
+        new MutationObserver(() => performance.mark('page:shown')).observe(document.querySelector('#report'), {
+            attributes: true,
+            attributeFilter: ['data-runs'],
+        });
     });
 }
 
@@ -199,9 +232,12 @@ async function measureMap(browser, path) {
     return figures;
 }
 
-// Picking the file in a page that has just opened, with the answers typed:
-// from the file input's change event to the painted frame, on fresh pages,
-// the median of three.
+// Picking the file in a page that has just opened, with the answers typed,
+// on fresh pages, the median of three: the work from the file input's
+// change event until the compositor has drawn the frame that shows the
+// run (the first frame the main thread began after the page showed it);
+// the longest task, and all the work, until the page has done everything
+// the pick caused (what follows that frame included) and been idle a while.
 async function measurePick(browser, path) {
     const picks = [];
     for (let round = 0; round < 3; ++round) {
@@ -213,16 +249,30 @@ async function measurePick(browser, path) {
         await settle(page);
         const trace = await traced(page, async () => {
             await pickMap(page, path);
-            await settle(page);
+            await settle(page, 400);
         });
         const change = trace.inputs.find((input) => input.type === 'change');
         const holder = change && trace.tasks.find((task) => task[0] <= change.at && change.at <= task[1]);
         const start = holder ? holder[0] : change ? change.at : trace.tasks[0][0];
         const tasks = trace.tasks.filter((task) => task[0] >= start);
-        picks.push({ work: tasks.reduce((sum, task) => sum + task[1] - task[0], 0), longest: Math.max(0, ...tasks.map((task) => task[1] - task[0])) });
+        // Without the marks or the frames (an older page, a trace that lacks
+        // them) the pick is counted until the end.
+        const shown = trace.shown.find((at) => at >= start);
+        const frame = shown !== undefined && trace.frames.find((one) => one.begun >= shown);
+        const painted = frame ? frame.drawn : Infinity;
+        const sum = (list) => list.reduce((total, task) => total + task[1] - task[0], 0);
+        picks.push({
+            work: sum(tasks.filter((task) => task[0] < painted)),
+            longest: Math.max(0, ...tasks.map((task) => task[1] - task[0])),
+            all: sum(tasks),
+        });
         await page.close();
     }
-    return { pick: median(picks.map((one) => one.work)), pickLongest: median(picks.map((one) => one.longest)) };
+    return {
+        pick: median(picks.map((one) => one.work)),
+        pickLongest: median(picks.map((one) => one.longest)),
+        pickAll: median(picks.map((one) => one.all)),
+    };
 }
 
 // Many maps: 200 of 300 KB picked at once, then keystrokes; the time from
@@ -303,6 +353,7 @@ const ms = (value) => value.toFixed(1);
 const rows = [
     ['pick the file, work to painted', (f) => ms(f.pick), TARGETS.pick],
     ['pick the file, longest task', (f) => ms(f.pickLongest), TARGETS.task],
+    ['pick the file, all its work', (f) => ms(f.pickAll), null],
     ['keystroke, median work to painted', (f) => ms(f.keystrokeMedian), TARGETS.keystroke],
     ['keystroke, most work to painted', (f) => ms(f.keystrokeMax), null],
     ['keystroke, longest task', (f) => ms(f.keystrokeLongest), TARGETS.task],

@@ -63,14 +63,35 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
     return { page, problems };
 }
 
-// Picks the file at `path` as the map and waits for the run that follows.
+// Picks the file at `path` as the map and waits for the run that follows,
+// and for what the page shows after its first frame (while it is busy).
+// The page is watched for the two attributes that say so, not polled: a
+// poll runs in every frame, and the benchmark would count it as the page's.
 export async function pickMap(page, path) {
     const runs = await page.$eval('#report', (report) => Number(report.dataset.runs || 0));
     const input = await page.$('#map');
     await input.uploadFile(path);
-    await page.waitForFunction(
-        (before) => Number(document.querySelector('#report').dataset.runs || 0) > before,
-        { timeout: 20000 },
+    await page.evaluate(
+        (before) =>
+            new Promise((done, failed) => {
+                const shown = () => Number(document.querySelector('#report').dataset.runs || 0) > before && !document.querySelector('[aria-busy="true"]');
+                if (shown()) {
+                    done();
+                    return;
+                }
+                const observer = new MutationObserver(() => {
+                    if (shown()) {
+                        observer.disconnect();
+                        clearTimeout(timer);
+                        done();
+                    }
+                });
+                observer.observe(document.body, { attributes: true, subtree: true, attributeFilter: ['data-runs', 'aria-busy'] });
+                const timer = setTimeout(() => {
+                    observer.disconnect();
+                    failed(new Error('the page showed no run of the picked map within 20 s'));
+                }, 20000);
+            }),
         runs,
     );
 }
