@@ -291,6 +291,9 @@
                 break;
             }
         }
+        if (newMap) {
+            transcript.holdSpans(true);
+        }
         transcript.show(run, keep);
         showStatus(answers);
         // A refused map has no plan to zoom and no lines to point at or list.
@@ -308,10 +311,11 @@
     }
 
     // What lies below the first screen, the tables of matches and of tags,
-    // what is not drawn, the rings' stand-ins, and the plan's labels: for a
-    // map shown anew they follow in a task of their own once the first
-    // frame is painted, the tables hidden until then and the results area
-    // marked busy; any update before that shows them at once.
+    // what is not drawn, the rings' stand-ins and the report lines' spans,
+    // and the plan's labels: for a map shown anew they follow in a task of
+    // their own once the first frame is painted, the tables hidden until
+    // then and the results area marked busy; any update before that shows
+    // them at once.
     const BELOW_DELAY_MS = 80;
     let belowJob = 0;
     let tagsStale = false;
@@ -348,6 +352,7 @@
         table.show(run.status === 0 ? run.lineCount : 0);
         plan.showMarks();
         plan.holdLabels(false);
+        transcript.holdSpans(false);
         if (ui.area.hasAttribute('aria-busy')) {
             ui.area.removeAttribute('aria-busy');
         }

@@ -40,6 +40,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.window = [0, 0];
         this.spans = [];
         this.current = -1;
+        this.spansHeld = false;
         this.rowHeight = 0;
         this.padding = 0;
         this.scrollTop = 0;
@@ -244,13 +245,13 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             return;
         }
         const indices = [];
-        if (outside && this.current < first) {
+        if ((outside || this.spansHeld) && this.current >= 0 && this.current < first) {
             indices.push(this.current);
         }
-        for (let i = first; i < last; ++i) {
+        for (let i = first; i < last && !this.spansHeld; ++i) {
             indices.push(i);
         }
-        if (outside && this.current >= last) {
+        if ((outside || this.spansHeld) && this.current >= 0 && this.current >= first) {
             indices.push(this.current);
         }
         const hadFocus = this.pre.contains(document.activeElement) && document.activeElement !== this.pre;
@@ -296,32 +297,63 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             }
             chunk.text = text;
             chunk.key = key;
-            const parts = [];
+            // The block's pieces: plain text, or a line's index for a span.
+            const pieces = [];
             let at = chunk.start;
             for (const i of lines) {
                 if (this.starts[i] > at) {
-                    parts.push(this.text.slice(at, this.starts[i]));
+                    pieces.push(this.text.slice(at, this.starts[i]));
                 }
-                const span = document.createElement('span');
-                span.className = 'line';
-                span.textContent = this.text.slice(this.starts[i], this.ends[i]);
-                span.dataset.sector = String(this.sectorAt(i));
-                span.dataset.search = this.searchAt(i);
-                span.dataset.index = String(i);
-                span.tabIndex = -1;
-                parts.push(span);
-                this.spans.push(span);
-                this.spanIndex.set(i, span);
+                pieces.push(i);
                 at = this.ends[i];
             }
             if (at < chunk.end) {
-                parts.push(this.text.slice(at, chunk.end));
+                pieces.push(this.text.slice(at, chunk.end));
             }
-            if (parts.length === 1 && typeof parts[0] === 'string' && chunk.childNodes.length === 1 && chunk.firstChild.nodeType === Node.TEXT_NODE) {
-                // A block of plain text keeps its text node; only its text changes.
-                chunk.firstChild.data = parts[0];
-            } else {
-                chunk.replaceChildren(...parts);
+            // The block's nodes are kept where the pieces are of the same
+            // kinds, from its start and from its end, and written into: an
+            // attribute that no rule reads changes nothing drawn, and a text
+            // node kept keeps what the browser knows of its text. Only the
+            // pieces between are made anew (a line more or less in view).
+            const nodes = Array.from(chunk.childNodes);
+            const same = (piece, node) => (typeof piece === 'string' ? node.nodeType === Node.TEXT_NODE : node.lineSpan === true);
+            let head = 0;
+            while (head < pieces.length && head < nodes.length && same(pieces[head], nodes[head])) {
+                ++head;
+            }
+            let tail = 0;
+            while (tail < pieces.length - head && tail < nodes.length - head && same(pieces[pieces.length - 1 - tail], nodes[nodes.length - 1 - tail])) {
+                ++tail;
+            }
+            for (let k = head; k < nodes.length - tail; ++k) {
+                nodes[k].remove();
+            }
+            const before = tail ? nodes[nodes.length - tail] : null;
+            for (let k = 0; k < pieces.length; ++k) {
+                const piece = pieces[k];
+                const kept = k < head ? nodes[k] : k >= pieces.length - tail ? nodes[nodes.length - (pieces.length - k)] : null;
+                let node = kept;
+                if (!node) {
+                    if (typeof piece === 'string') {
+                        node = document.createTextNode(piece);
+                    } else {
+                        node = document.createElement('span');
+                        node.className = 'line';
+                        node.tabIndex = -1;
+                        node.lineSpan = true;
+                        node.append(this.text.slice(this.starts[piece], this.ends[piece]));
+                    }
+                    chunk.insertBefore(node, before);
+                }
+                if (typeof piece === 'string') {
+                    if (node.data !== piece) {
+                        node.data = piece;
+                    }
+                } else {
+                    this.fillSpan(node, piece);
+                    this.spans.push(node);
+                    this.spanIndex.set(piece, node);
+                }
             }
         }
         this.oldSpans = this.spanIndex;
@@ -334,6 +366,40 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             if (span) {
                 span.focus({ preventScroll: true });
             }
+        }
+    };
+
+    // A report shown anew is drawn first as plain text, which looks the
+    // same; the spans that can be pointed at and walked follow when released.
+    Transcript.prototype.holdSpans = function (held) {
+        if (this.spansHeld !== held) {
+            this.spansHeld = held;
+            if (!held && this.run) {
+                this.render(true);
+            }
+        }
+    };
+
+    // A line's span: its text and hooks, each written where it differs.
+    Transcript.prototype.fillSpan = function (span, index) {
+        const text = this.text.slice(this.starts[index], this.ends[index]);
+        if (span.firstChild.data !== text) {
+            span.firstChild.data = text;
+        }
+        const sector = String(this.sectorAt(index));
+        const search = this.searchAt(index);
+        const line = String(index);
+        if (span.sector !== sector) {
+            span.sector = sector;
+            span.dataset.sector = sector;
+        }
+        if (span.search !== search) {
+            span.search = search;
+            span.dataset.search = search;
+        }
+        if (span.line !== line) {
+            span.line = line;
+            span.dataset.index = line;
         }
     };
 
@@ -444,7 +510,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     // Marks the spans of a sector as picked out, as the plan does its mark.
     Transcript.prototype.markPicked = function (sector) {
         for (const span of this.spans) {
-            span.classList.toggle('picked', sector !== null && Number(span.dataset.sector) === sector);
+            span.classList.toggle('picked', sector !== null && Number(span.sector) === sector);
         }
     };
 
