@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -211,6 +212,65 @@ void record(const tagfind::RunOutcome& outcome, int mode) {
     }
 }
 
+// The plan's picture. The page writes the walls' points, each wall's
+// searches (0 none, 1 lotag, 2 hitag, 3 both) and the rings (a wall and its
+// searches each) into the buffers below, kept apart from a run's tables,
+// which the run of another map overwrites; the binding stamps them into
+// pixels as the page's canvas takes them, a small disc per wall and a ring
+// per listed sector, in a fraction of the time the page's script takes.
+struct PlanPicture {
+    std::vector<std::int32_t> walls;
+    std::vector<std::uint8_t> kinds;
+    std::vector<std::int32_t> rings;
+    std::vector<std::uint32_t> pixels;
+};
+
+PlanPicture plan;
+
+// A stamp: the offsets of its pixels from its centre, and how far they reach.
+struct Stamp {
+    std::vector<std::array<int, 2>> offsets;
+    int reach = 0;
+};
+
+// A disc of the given radius, or a ring of the given radius and thickness.
+Stamp make_stamp(double radius, double thickness) {
+    Stamp stamp;
+    const double outer = thickness > 0 ? radius + thickness / 2 : radius;
+    stamp.reach = static_cast<int>(std::ceil(outer));
+    for (int dy = -stamp.reach; dy <= stamp.reach; ++dy) {
+        for (int dx = -stamp.reach; dx <= stamp.reach; ++dx) {
+            const double distance = dx * dx + dy * dy;
+            const bool inside = thickness > 0 ? distance >= (radius - thickness / 2) * (radius - thickness / 2) &&
+                                                    distance <= outer * outer
+                                              : distance <= radius * radius + 0.5;
+            if (inside) {
+                stamp.offsets.push_back({dx, dy});
+            }
+        }
+    }
+    return stamp;
+}
+
+void stamp_at(int x, int y, const Stamp& stamp, std::uint32_t colour, int width, int height) {
+    if (x < -stamp.reach || y < -stamp.reach || x > width + stamp.reach || y > height + stamp.reach) {
+        return;
+    }
+    for (const auto& offset : stamp.offsets) {
+        const int px = x + offset[0];
+        const int py = y + offset[1];
+        if (px >= 0 && py >= 0 && px < width && py < height) {
+            plan.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)] =
+                colour;
+        }
+    }
+}
+
+// Rounds as the page's script does, halves up.
+int pixel_of(double value) {
+    return static_cast<int>(std::floor(value + 0.5));
+}
+
 }  // namespace
 
 extern "C" {
@@ -321,6 +381,61 @@ EMSCRIPTEN_KEEPALIVE int tagfind_wall_count() {
 
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_walls() {
     return results.walls.data();
+}
+
+// Room for the plan's walls (x, y each), their searches, and its rings (a
+// wall and its searches each), for tagfind_plan_draw. Valid until the next
+// call of the same function.
+EMSCRIPTEN_KEEPALIVE std::int32_t* tagfind_plan_walls(std::size_t count) {
+    plan.walls.assign(WALL_FIELDS * count, 0);
+    return plan.walls.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::uint8_t* tagfind_plan_kinds(std::size_t count) {
+    plan.kinds.assign(count, 0);
+    return plan.kinds.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t* tagfind_plan_rings(std::size_t count) {
+    plan.rings.assign(2 * count, 0);
+    return plan.rings.data();
+}
+
+// The plan's picture, width x height pixels, each wall at offset + its
+// point x scale: the plain walls, then the marked ones over them, then the
+// rings, in the colours given for none, lotag, hitag and both; `ratio` is
+// the screen's pixels per CSS pixel, by which the stamps grow.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_plan_draw(int width, int height, double offset_x, double offset_y,
+                                                            double scale, double ratio, std::uint32_t plain,
+                                                            std::uint32_t lotag, std::uint32_t hitag,
+                                                            std::uint32_t both) {
+    const int w = std::max(width, 0);
+    const int h = std::max(height, 0);
+    plan.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    const std::array<std::uint32_t, 4> colours{plain, lotag, hitag, both};
+    const Stamp plain_dot = make_stamp(1.6 * ratio, 0);
+    const Stamp marked_dot = make_stamp(2 * ratio, 0);
+    const Stamp ring = make_stamp(7 * ratio, 2 * ratio);
+    const std::size_t walls = std::min(plan.kinds.size(), plan.walls.size() / WALL_FIELDS);
+    for (const bool marked : {false, true}) {
+        for (std::size_t i = 0; i < walls; ++i) {
+            const std::uint8_t kind = plan.kinds[i] & 3U;
+            if ((kind != 0) == marked) {
+                stamp_at(pixel_of(offset_x + plan.walls[WALL_FIELDS * i] * scale),
+                         pixel_of(offset_y + plan.walls[WALL_FIELDS * i + 1] * scale), marked ? marked_dot : plain_dot,
+                         colours[kind], w, h);
+            }
+        }
+    }
+    for (std::size_t r = 0; r + 1 < plan.rings.size(); r += 2) {
+        const auto wall = static_cast<std::size_t>(plan.rings[r]);
+        if (plan.rings[r] >= 0 && wall < walls) {
+            stamp_at(pixel_of(offset_x + plan.walls[WALL_FIELDS * wall] * scale),
+                     pixel_of(offset_y + plan.walls[WALL_FIELDS * wall + 1] * scale), ring,
+                     colours[static_cast<std::size_t>(plan.rings[r + 1]) & 3U], w, h);
+        }
+    }
+    return plan.pixels.data();
 }
 
 }  // extern "C"

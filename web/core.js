@@ -121,9 +121,27 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         return run;
     };
 
-    // Runs the tool once on a map of one sector, so that the core's code is
-    // compiled while the page is idle rather than when the first map is
-    // picked (the module compiles each function when it is first called).
+    // The plan's picture, stamped by the binding: `walls` (x, y each) and
+    // `kinds` (each wall's searches) for `count` walls, `rings` (a wall and
+    // its searches each); an ImageData over the module's memory, to be put
+    // on the canvas before anything else runs in the module.
+    Core.prototype.drawPlan = function (width, height, walls, kinds, count, rings, offsetX, offsetY, scale, ratio, colours) {
+        const m = this.module;
+        // Each call may move the memory: the views are taken after it.
+        const wallsAt = m._tagfind_plan_walls(count) >>> 0;
+        m.HEAP32.set(walls.subarray(0, 2 * count), wallsAt / 4);
+        const kindsAt = m._tagfind_plan_kinds(count) >>> 0;
+        m.HEAPU8.set(kinds.subarray(0, count), kindsAt);
+        const ringsAt = m._tagfind_plan_rings(rings.length / 2) >>> 0;
+        m.HEAP32.set(rings, ringsAt / 4);
+        const pixels = m._tagfind_plan_draw(width, height, offsetX, offsetY, scale, ratio, colours[0], colours[1], colours[2], colours[3]) >>> 0;
+        return new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height);
+    };
+
+    // Runs the tool once on a map of one sector and draws its plan, so that
+    // the core's code is compiled while the page is idle rather than when
+    // the first map is picked (the module compiles each function when it is
+    // first called).
     Core.prototype.warm = function () {
         const bytes = new Uint8Array(4 + 16 + 2 + 40 + 2 + 32);
         const view = new DataView(bytes.buffer);
@@ -133,7 +151,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         view.setInt16(22 + 34, 1, true);
         view.setInt16(22 + 36, 1, true);
         view.setInt16(22 + 40, 1, true);
-        this.run('warm.map', bytes, 'both', '1\n1\n', 'all');
+        const run = this.run('warm.map', bytes, 'both', '1\n1\n', 'all');
+        this.drawPlan(4, 4, run.walls, new Uint8Array([3]), 1, new Int32Array([0, 3]), 0.5, 0.5, 1.5, 1, [0, 0, 0, 0]);
     };
 
     page.core = { start, LINE, LINE_FIELDS: FIELD_COUNTS.line, SECTOR_FIELDS: FIELD_COUNTS.sector };

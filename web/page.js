@@ -1100,6 +1100,7 @@
     }, 0);
     coreReady.then((made) => {
         core = made;
+        plan.painter = core;
         ui.version.textContent = 'version ' + core.version;
         setTimeout(() => {
             if (!run) {

@@ -1,11 +1,13 @@
 // The plan: every wall of the loaded table as a point at its x, y (y growing
 // downward), the walls of the listed sectors in the colour of the search
-// that listed them. The points are painted on a canvas, one path per colour,
-// from the numbers alone: nothing is measured per point. Over it an SVG
-// holds what can be pointed at: a ring at each listed sector's first wall
-// (class match, one per sector), the labels that fit at the current zoom
-// (class label) and the picked sector's walls. No lines join the points: the
-// tool reads no order of walls, and the plan invents none.
+// that listed them, and a ring at each listed sector's first wall. The
+// points and rings are stamped into a canvas's pixels from the numbers
+// alone: nothing is measured per point. Over it a second canvas holds the
+// picked sector's walls, and an SVG the labels that fit at the current zoom
+// (class label) and the picked sector's ring; one element per ring (class
+// match) stands for it, not drawn, and the pointer finds a ring from its
+// numbers. No lines join the points: the tool reads no order of walls, and
+// the plan invents none.
 //
 // The view zooms and pans: the wheel or a pinch, a drag, the keys + - and
 // the arrows on the focused plan, and the zoom buttons; reset fits the map.
@@ -51,16 +53,6 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         }
     }
 
-    // The walls that are marked (or not), each as a stamp in its searches' colour.
-    function stampWalls(pixels, width, height, walls, count, offsetX, offsetY, scale, bits, marked, offsets, colours) {
-        for (let i = 0; i < count; ++i) {
-            const kind = bits[i];
-            if ((kind !== 0) === marked) {
-                stampAt(pixels, width, height, Math.round(offsetX + walls[2 * i] * scale), Math.round(offsetY + walls[2 * i + 1] * scale), offsets, colours[kind]);
-            }
-        }
-    }
-
     // The pixel offsets of a dot of the given radius: a disc, or a square.
     const stamps = new Map();
     function stamp(radius, round) {
@@ -100,27 +92,6 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             reach = Math.max(reach, Math.abs(pairs[k]), Math.abs(pairs[k + 1]));
         }
         return { list, pairs, reach: reach + 1 };
-    }
-
-    // The pixel offsets of a ring of the given radius and thickness.
-    function ringStamp(radius, thickness) {
-        const key = radius + 'r' + thickness;
-        if (!stamps.has(key)) {
-            const offsets = [];
-            const reach = Math.ceil(radius + thickness / 2);
-            const inner = (radius - thickness / 2) ** 2;
-            const outer = (radius + thickness / 2) ** 2;
-            for (let dy = -reach; dy <= reach; ++dy) {
-                for (let dx = -reach; dx <= reach; ++dx) {
-                    const d = dx * dx + dy * dy;
-                    if (d >= inner && d <= outer) {
-                        offsets.push(dx, dy);
-                    }
-                }
-            }
-            stamps.set(key, offsets);
-        }
-        return stamps.get(key);
     }
 
     function bounds(walls, count) {
@@ -462,9 +433,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         }
         const width = this.canvas.width;
         const height = this.canvas.height;
-        const pixels = this.pixelsFor(width, height);
-        if (!this.run) {
-            this.context.putImageData(this.image, 0, 0);
+        if (!this.run || !this.painter) {
+            this.context.clearRect(0, 0, width, height);
             this.drawPickedWalls();
             this.placeLabels();
             return;
@@ -473,51 +443,31 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             this.readColours();
         }
         // The points are written into the picture's pixels, each a stamp of
-        // a few pixels: a path of thousands of dots costs far more to fill.
+        // a few pixels, by the core's module: a path of thousands of dots
+        // costs far more to fill, and a script's loop over them more to run
+        // the first time.
         if (!this.width || !this.height) {
             // Not laid out yet: the size observer draws it once it is.
             return;
         }
         const ratio = width / this.width;
         const walls = this.run.walls;
-        const count = this.run.wallCount;
         const scale = this.scale * ratio;
-        const halfW = width / 2;
-        const halfH = height / 2;
-        const plain = linear(stamp(1.6 * ratio, true), width);
-        const marked = linear(stamp(2 * ratio, true), width);
-        const ringOffsets = linear(ringStamp(RING * ratio, 2 * ratio), width);
-        const colours = new Uint32Array([this.colours[0], this.colours[1], this.colours[2], this.colours[3]]);
-        const offsetX = halfW - this.cx * scale;
-        const offsetY = halfH - this.cy * scale;
-        // The plain walls first, so that the marked ones are drawn over them.
-        stampWalls(pixels, width, height, walls, count, offsetX, offsetY, scale, this.wallBits, false, plain, colours);
-        stampWalls(pixels, width, height, walls, count, offsetX, offsetY, scale, this.wallBits, true, marked, colours);
+        const offsetX = width / 2 - this.cx * scale;
+        const offsetY = height / 2 - this.cy * scale;
         // The rings at the listed sectors' first walls, in their searches' colours.
         const placed = this.placed;
-        const anchorOf = this.anchorOf;
-        const bits = this.found.bits;
+        const rings = new Int32Array(2 * placed.length);
         for (let k = 0; k < placed.length; ++k) {
-            const anchor = anchorOf[placed[k]];
-            const x = Math.round(offsetX + walls[2 * anchor] * scale);
-            const y = Math.round(offsetY + walls[2 * anchor + 1] * scale);
-            stampAt(pixels, width, height, x, y, ringOffsets, colours[bits[placed[k]]]);
+            rings[2 * k] = this.anchorOf[placed[k]];
+            rings[2 * k + 1] = this.found.bits[placed[k]];
         }
-        this.context.putImageData(this.image, 0, 0);
+        const colours = [this.colours[0], this.colours[1], this.colours[2], this.colours[3]];
+        const image = this.painter.drawPlan(width, height, walls, this.wallBits, this.run.wallCount, rings, offsetX, offsetY, scale, ratio, colours);
+        this.context.putImageData(image, 0, 0);
 
         this.drawPickedWalls();
         this.placeLabels();
-    };
-
-    // The picture's pixels, cleared: a new picture is clear already.
-    Plan.prototype.pixelsFor = function (width, height) {
-        if (!this.image || this.image.width !== width || this.image.height !== height) {
-            this.image = this.context.createImageData(width, height);
-            this.pixels = new Uint32Array(this.image.data.buffer);
-        } else {
-            this.pixels.fill(0);
-        }
-        return this.pixels;
     };
 
     // The view as a key: what is drawn from it is drawn again only when it changes.
