@@ -222,7 +222,14 @@ struct PlanPicture {
     std::vector<std::int32_t> walls;
     std::vector<std::uint8_t> kinds;
     std::vector<std::int32_t> rings;
+    std::array<double, 4> sizes{};
     std::vector<std::uint32_t> pixels;
+    // The picked sector's walls: their pixels, the box that holds them
+    // (left, top, right, bottom; all 0 for none) and the SVG path that
+    // lists them as dots.
+    std::vector<std::uint32_t> picked;
+    std::array<std::int32_t, 4> picked_box{};
+    std::string picked_path;
 };
 
 PlanPicture plan;
@@ -252,7 +259,8 @@ Stamp make_stamp(double radius, double thickness) {
     return stamp;
 }
 
-void stamp_at(int x, int y, const Stamp& stamp, std::uint32_t colour, int width, int height) {
+void stamp_at(std::vector<std::uint32_t>& pixels, int x, int y, const Stamp& stamp, std::uint32_t colour, int width,
+              int height) {
     if (x < -stamp.reach || y < -stamp.reach || x > width + stamp.reach || y > height + stamp.reach) {
         return;
     }
@@ -260,7 +268,7 @@ void stamp_at(int x, int y, const Stamp& stamp, std::uint32_t colour, int width,
         const int px = x + offset[0];
         const int py = y + offset[1];
         if (px >= 0 && py >= 0 && px < width && py < height) {
-            plan.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)] =
+            pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)] =
                 colour;
         }
     }
@@ -269,6 +277,18 @@ void stamp_at(int x, int y, const Stamp& stamp, std::uint32_t colour, int width,
 // Rounds as the page's script does, halves up.
 int pixel_of(double value) {
     return static_cast<int>(std::floor(value + 0.5));
+}
+
+// A number with one decimal, as a path's co-ordinate.
+void append_tenths(std::string& out, double value) {
+    const long long tenths = std::llround(value * 10);
+    if (tenths < 0) {
+        out += '-';
+    }
+    const long long magnitude = tenths < 0 ? -tenths : tenths;
+    out += std::to_string(magnitude / 10);
+    out += '.';
+    out += static_cast<char>('0' + static_cast<int>(magnitude % 10));
 }
 
 }  // namespace
@@ -383,9 +403,9 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_walls() {
     return results.walls.data();
 }
 
-// Room for the plan's walls (x, y each), their searches, and its rings (a
-// wall and its searches each), for tagfind_plan_draw. Valid until the next
-// call of the same function.
+// Room for the plan's walls (x, y each), their searches, its rings (a wall
+// and its searches each) and its stamps' sizes, for tagfind_plan_draw.
+// Valid until the next call of the same function.
 EMSCRIPTEN_KEEPALIVE std::int32_t* tagfind_plan_walls(std::size_t count) {
     plan.walls.assign(WALL_FIELDS * count, 0);
     return plan.walls.data();
@@ -401,27 +421,31 @@ EMSCRIPTEN_KEEPALIVE std::int32_t* tagfind_plan_rings(std::size_t count) {
     return plan.rings.data();
 }
 
+EMSCRIPTEN_KEEPALIVE double* tagfind_plan_sizes() {
+    return plan.sizes.data();
+}
+
 // The plan's picture, width x height pixels, each wall at offset + its
 // point x scale: the plain walls, then the marked ones over them, then the
-// rings, in the colours given for none, lotag, hitag and both; `ratio` is
-// the screen's pixels per CSS pixel, by which the stamps grow.
+// rings, in the colours given for none, lotag, hitag and both. The sizes
+// written for it are four, in pixels: the radius of a plain wall's dot and
+// of a marked one's, the ring's radius and its thickness.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_plan_draw(int width, int height, double offset_x, double offset_y,
-                                                            double scale, double ratio, std::uint32_t plain,
-                                                            std::uint32_t lotag, std::uint32_t hitag,
-                                                            std::uint32_t both) {
+                                                            double scale, std::uint32_t plain, std::uint32_t lotag,
+                                                            std::uint32_t hitag, std::uint32_t both) {
     const int w = std::max(width, 0);
     const int h = std::max(height, 0);
     plan.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     const std::array<std::uint32_t, 4> colours{plain, lotag, hitag, both};
-    const Stamp plain_dot = make_stamp(1.6 * ratio, 0);
-    const Stamp marked_dot = make_stamp(2 * ratio, 0);
-    const Stamp ring = make_stamp(7 * ratio, 2 * ratio);
+    const Stamp plain_dot = make_stamp(plan.sizes[0], 0);
+    const Stamp marked_dot = make_stamp(plan.sizes[1], 0);
+    const Stamp ring = make_stamp(plan.sizes[2], plan.sizes[3]);
     const std::size_t walls = std::min(plan.kinds.size(), plan.walls.size() / WALL_FIELDS);
     for (const bool marked : {false, true}) {
         for (std::size_t i = 0; i < walls; ++i) {
             const std::uint8_t kind = plan.kinds[i] & 3U;
             if ((kind != 0) == marked) {
-                stamp_at(pixel_of(offset_x + plan.walls[WALL_FIELDS * i] * scale),
+                stamp_at(plan.pixels, pixel_of(offset_x + plan.walls[WALL_FIELDS * i] * scale),
                          pixel_of(offset_y + plan.walls[WALL_FIELDS * i + 1] * scale), marked ? marked_dot : plain_dot,
                          colours[kind], w, h);
             }
@@ -430,12 +454,64 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_plan_draw(int width, int heigh
     for (std::size_t r = 0; r + 1 < plan.rings.size(); r += 2) {
         const auto wall = static_cast<std::size_t>(plan.rings[r]);
         if (plan.rings[r] >= 0 && wall < walls) {
-            stamp_at(pixel_of(offset_x + plan.walls[WALL_FIELDS * wall] * scale),
+            stamp_at(plan.pixels, pixel_of(offset_x + plan.walls[WALL_FIELDS * wall] * scale),
                      pixel_of(offset_y + plan.walls[WALL_FIELDS * wall + 1] * scale), ring,
                      colours[static_cast<std::size_t>(plan.rings[r + 1]) & 3U], w, h);
         }
     }
     return plan.pixels.data();
+}
+
+// The picked sector's walls, `first` up to `end` of the walls written for
+// the plan, each a dot of `radius` pixels at view + its point x scale (in
+// CSS pixels, `ratio` pixels each) in `colour`: the pixels of a picture of
+// width x height, the box that holds the dots (tagfind_plan_picked_box) and
+// the path that lists them (tagfind_plan_picked_path).
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_plan_picked(int width, int height, double view_x, double view_y,
+                                                              double scale, double ratio, double radius, int first,
+                                                              int end, std::uint32_t colour) {
+    const int w = std::max(width, 0);
+    const int h = std::max(height, 0);
+    plan.picked.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    plan.picked_path.clear();
+    const Stamp dot = make_stamp(radius, 0);
+    const auto walls = static_cast<int>(plan.walls.size() / WALL_FIELDS);
+    std::array<int, 4> box{w, h, 0, 0};
+    for (int i = std::max(first, 0); i < std::min(end, walls); ++i) {
+        const auto at = WALL_FIELDS * static_cast<std::size_t>(i);
+        const double x = view_x + plan.walls[at] * scale;
+        const double y = view_y + plan.walls[at + 1] * scale;
+        // A zero-length stroke with round caps is a dot.
+        plan.picked_path += 'M';
+        append_tenths(plan.picked_path, x);
+        plan.picked_path += ' ';
+        append_tenths(plan.picked_path, y);
+        plan.picked_path += "h0";
+        const int px = pixel_of(x * ratio);
+        const int py = pixel_of(y * ratio);
+        if (px < -dot.reach || py < -dot.reach || px >= w + dot.reach || py >= h + dot.reach) {
+            continue;
+        }
+        stamp_at(plan.picked, px, py, dot, colour, w, h);
+        box = {std::min(box[0], px - dot.reach), std::min(box[1], py - dot.reach), std::max(box[2], px + dot.reach + 1),
+               std::max(box[3], py + dot.reach + 1)};
+    }
+    const bool any = box[0] < box[2] && box[1] < box[3];
+    plan.picked_box = {any ? std::max(box[0], 0) : 0, any ? std::max(box[1], 0) : 0, any ? std::min(box[2], w) : 0,
+                       any ? std::min(box[3], h) : 0};
+    return plan.picked.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_plan_picked_box() {
+    return plan.picked_box.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tagfind_plan_picked_path() {
+    return plan.picked_path.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t tagfind_plan_picked_path_size() {
+    return plan.picked_path.size();
 }
 
 }  // extern "C"

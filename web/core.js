@@ -41,6 +41,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.version = this.cString(module._tagfind_version());
         this.readLimit = module._tagfind_map_read_limit() >>> 0;
         this.encoder = new TextEncoder();
+        this.decoder = new TextDecoder();
     }
 
     Core.prototype.cString = function (pointer) {
@@ -123,9 +124,11 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
     // The plan's picture, stamped by the binding: `walls` (x, y each) and
     // `kinds` (each wall's searches) for `count` walls, `rings` (a wall and
-    // its searches each); an ImageData over the module's memory, to be put
-    // on the canvas before anything else runs in the module.
-    Core.prototype.drawPlan = function (width, height, walls, kinds, count, rings, offsetX, offsetY, scale, ratio, colours) {
+    // its searches each), `sizes` (in pixels: a plain wall's dot's radius, a
+    // marked one's, the ring's radius and thickness); an ImageData over the
+    // module's memory, to be put on the canvas before anything else runs in
+    // the module.
+    Core.prototype.drawPlan = function (width, height, walls, kinds, count, rings, offsetX, offsetY, scale, sizes, colours) {
         const m = this.module;
         // Each call may move the memory: the views are taken after it.
         const wallsAt = m._tagfind_plan_walls(count) >>> 0;
@@ -134,8 +137,27 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         m.HEAPU8.set(kinds.subarray(0, count), kindsAt);
         const ringsAt = m._tagfind_plan_rings(rings.length / 2) >>> 0;
         m.HEAP32.set(rings, ringsAt / 4);
-        const pixels = m._tagfind_plan_draw(width, height, offsetX, offsetY, scale, ratio, colours[0], colours[1], colours[2], colours[3]) >>> 0;
+        m.HEAPF64.set(sizes, (m._tagfind_plan_sizes() >>> 0) / 8);
+        const pixels = m._tagfind_plan_draw(width, height, offsetX, offsetY, scale, colours[0], colours[1], colours[2], colours[3]) >>> 0;
         return new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height);
+    };
+
+    // The picked sector's walls, `first` up to `end` of the walls the last
+    // drawPlan wrote, as dots of `radius` pixels in `colour` (the view's
+    // offsets and scale in CSS pixels, `ratio` pixels each): an ImageData over the module's
+    // memory, the box that holds them (null for none) and the SVG path
+    // that lists them.
+    Core.prototype.drawPicked = function (width, height, viewX, viewY, scale, ratio, radius, first, end, colour) {
+        const m = this.module;
+        const pixels = m._tagfind_plan_picked(width, height, viewX, viewY, scale, ratio, radius, first, end, colour) >>> 0;
+        const box = this.ints(m._tagfind_plan_picked_box(), 4);
+        const pathAt = m._tagfind_plan_picked_path() >>> 0;
+        const path = this.decoder.decode(m.HEAPU8.subarray(pathAt, pathAt + (m._tagfind_plan_picked_path_size() >>> 0)));
+        return {
+            image: new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height),
+            box: box[2] > box[0] && box[3] > box[1] ? Array.from(box) : null,
+            path,
+        };
     };
 
     // Runs the tool once on a map of one sector and draws its plan, so that
@@ -152,7 +174,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         view.setInt16(22 + 36, 1, true);
         view.setInt16(22 + 40, 1, true);
         const run = this.run('warm.map', bytes, 'both', '1\n1\n', 'all');
-        this.drawPlan(4, 4, run.walls, new Uint8Array([3]), 1, new Int32Array([0, 3]), 0.5, 0.5, 1.5, 1, [0, 0, 0, 0]);
+        this.drawPlan(4, 4, run.walls, new Uint8Array([3]), 1, new Int32Array([0, 3]), 0.5, 0.5, 1.5, [1.6, 2, 7, 2], [0, 0, 0, 0]);
+        this.drawPicked(4, 4, 0.5, 0.5, 1.5, 1, 4.5, 0, 1, 0);
     };
 
     page.core = { start, LINE, LINE_FIELDS: FIELD_COUNTS.line, SECTOR_FIELDS: FIELD_COUNTS.sector };

@@ -22,55 +22,18 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     const KINDS = { 1: 'by-lotag', 2: 'by-hitag', 3: 'by-both' };
     // Room around the fitted map, in CSS pixels, for the rings and labels at its edge.
     const MARGIN = 24;
+    // The radii, in CSS pixels, of a wall's dot, a marked wall's, a ring
+    // and a picked sector's wall's, and a ring's thickness.
+    const PLAIN_DOT = 1.6;
+    const MARKED_DOT = 2;
     const RING = 7;
+    const RING_WIDTH = 2;
+    const PICKED_DOT = 4.5;
     // The size of the cells by which the pointer finds the rings.
     const HIT_CELL = 24;
     // The most labels drawn at once, however far the view is zoomed out.
     const MOST_LABELS = 100;
     const LABEL_GAP = 2;
-
-    // Writes a stamp at (x, y); one wholly inside the picture without a test per pixel.
-    function stampAt(pixels, width, height, x, y, offsets, colour) {
-        const reach = offsets.reach;
-        if (x < -reach || y < -reach || x >= width + reach || y >= height + reach) {
-            return;
-        }
-        if (x >= reach && y >= reach && x < width - reach && y < height - reach) {
-            const list = offsets.list;
-            const base = y * width + x;
-            for (let k = 0; k < list.length; ++k) {
-                pixels[base + list[k]] = colour;
-            }
-            return;
-        }
-        const pairs = offsets.pairs;
-        for (let k = 0; k < pairs.length; k += 2) {
-            const px = x + pairs[k];
-            const py = y + pairs[k + 1];
-            if (px >= 0 && py >= 0 && px < width && py < height) {
-                pixels[py * width + px] = colour;
-            }
-        }
-    }
-
-    // The pixel offsets of a dot of the given radius: a disc, or a square.
-    const stamps = new Map();
-    function stamp(radius, round) {
-        const key = radius + (round ? 'o' : 's');
-        if (!stamps.has(key)) {
-            const offsets = [];
-            const reach = Math.ceil(radius);
-            for (let dy = -reach; dy <= reach; ++dy) {
-                for (let dx = -reach; dx <= reach; ++dx) {
-                    if (round ? dx * dx + dy * dy <= radius * radius + 0.5 : Math.abs(dx) <= radius - 0.5 && Math.abs(dy) <= radius - 0.5) {
-                        offsets.push(dx, dy);
-                    }
-                }
-            }
-            stamps.set(key, offsets);
-        }
-        return stamps.get(key);
-    }
 
     // An attribute set to the value it has costs a style recalculation all
     // the same; most of a thousand rings keep theirs from run to run.
@@ -81,17 +44,6 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             held[name] = value;
             element.setAttribute(name, value);
         }
-    }
-
-    // A stamp's offsets as steps in a picture `width` pixels wide, with the pairs for its edges.
-    function linear(pairs, width) {
-        const list = new Int32Array(pairs.length / 2);
-        let reach = 0;
-        for (let k = 0; k < pairs.length; k += 2) {
-            list[k / 2] = pairs[k + 1] * width + pairs[k];
-            reach = Math.max(reach, Math.abs(pairs[k]), Math.abs(pairs[k + 1]));
-        }
-        return { list, pairs, reach: reach + 1 };
     }
 
     function bounds(walls, count) {
@@ -463,7 +415,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             rings[2 * k + 1] = this.found.bits[placed[k]];
         }
         const colours = [this.colours[0], this.colours[1], this.colours[2], this.colours[3]];
-        const image = this.painter.drawPlan(width, height, walls, this.wallBits, this.run.wallCount, rings, offsetX, offsetY, scale, ratio, colours);
+        const sizes = [PLAIN_DOT * ratio, MARKED_DOT * ratio, RING * ratio, RING_WIDTH * ratio];
+        const image = this.painter.drawPlan(width, height, walls, this.wallBits, this.run.wallCount, rings, offsetX, offsetY, scale, sizes, colours);
         this.context.putImageData(image, 0, 0);
 
         this.drawPickedWalls();
@@ -557,63 +510,32 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const canvas = this.pickedCanvas;
         const width = canvas.width;
         const height = canvas.height;
-        if (!this.pickedImage || this.pickedImage.width !== width || this.pickedImage.height !== height) {
-            this.pickedImage = this.pickedContext.createImageData(width, height);
-            this.pickedPixels = new Uint32Array(this.pickedImage.data.buffer);
-            this.pickedBox = null;
-        }
-        const pixels = this.pickedPixels;
         const old = this.pickedBox;
-        if (old) {
-            for (let y = old[1]; y < old[3]; ++y) {
-                pixels.fill(0, y * width + old[0], y * width + old[2]);
-            }
-        }
         let box = null;
-        const pieces = [];
-        if (shown) {
+        let image = null;
+        this.pickedPath = '';
+        if (shown && this.painter) {
             if (!this.colours) {
                 this.readColours();
             }
-            const ratio = width / this.width;
-            const dot = linear(stamp(4.5 * ratio, true), width);
-            const reach = dot.reach;
-            const colour = this.colours.picked;
-            const walls = this.run.walls;
             const scale = this.scale;
-            const viewX = this.width / 2 - this.cx * scale;
-            const viewY = this.height / 2 - this.cy * scale;
-            let minX = width;
-            let minY = height;
-            let maxX = 0;
-            let maxY = 0;
-            for (let i = range.low; i < range.high; ++i) {
-                const x = viewX + walls[2 * i] * scale;
-                const y = viewY + walls[2 * i + 1] * scale;
-                // A zero-length stroke with round caps is a dot.
-                pieces.push('M' + x.toFixed(1) + ' ' + y.toFixed(1) + 'h0');
-                const px = Math.round(x * ratio);
-                const py = Math.round(y * ratio);
-                if (px < -reach || py < -reach || px >= width + reach || py >= height + reach) {
-                    continue;
-                }
-                stampAt(pixels, width, height, px, py, dot, colour);
-                minX = Math.min(minX, px - reach);
-                minY = Math.min(minY, py - reach);
-                maxX = Math.max(maxX, px + reach + 1);
-                maxY = Math.max(maxY, py + reach + 1);
-            }
-            if (minX < maxX && minY < maxY) {
-                box = [Math.max(minX, 0), Math.max(minY, 0), Math.min(maxX, width), Math.min(maxY, height)];
-            }
+            const ratio = width / this.width;
+            const drawn = this.painter.drawPicked(width, height, this.width / 2 - this.cx * scale, this.height / 2 - this.cy * scale, scale, ratio, PICKED_DOT * ratio, range.low, range.high, this.colours.picked);
+            image = drawn.image;
+            box = drawn.box;
+            this.pickedPath = drawn.path;
         }
-        this.pickedPath = pieces.join('');
         setIfChanged(this.pickedWalls, 'd', this.pickedPath);
         this.pickedBox = box;
-        // What changed: the old box and the new one.
+        // What changed: the old box and the new one. Where the new picture
+        // has no dots, the old box is cleared.
         const dirty = old && box ? [Math.min(old[0], box[0]), Math.min(old[1], box[1]), Math.max(old[2], box[2]), Math.max(old[3], box[3])] : old || box;
         if (dirty && dirty[2] > dirty[0] && dirty[3] > dirty[1]) {
-            this.pickedContext.putImageData(this.pickedImage, 0, 0, dirty[0], dirty[1], dirty[2] - dirty[0], dirty[3] - dirty[1]);
+            if (image) {
+                this.pickedContext.putImageData(image, 0, 0, dirty[0], dirty[1], dirty[2] - dirty[0], dirty[3] - dirty[1]);
+            } else {
+                this.pickedContext.clearRect(dirty[0], dirty[1], dirty[2] - dirty[0], dirty[3] - dirty[1]);
+            }
         }
     };
 
