@@ -305,10 +305,13 @@ try {
         const started = Date.now();
         await pickMap(page, path);
         assert.ok(Date.now() - started < 5000, 'reading the front of the file took too long');
-        assert.equal(
-            await page.$eval('#report', (report) => report.textContent),
-            '\nEnter sector lotag to search for:     SECTOR 0 contains 4 walls and has co-ords: 0, 0\n    SECTOR 2 contains 2 walls and has no co-ords: first wall 9000 is out of range\n',
-        );
+        // The sectors and walls at the front are all there, read as a small map's.
+        assert.deepEqual((await status(page)).searches, [child('lotag', 'listed', '5', 2)]);
+        const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
+        assert.deepEqual(rows, [
+            ['lotag', '0', '4', '0', '0', '5', '5'],
+            ['lotag', '2', '2', '', '', '5', '1'],
+        ]);
     });
 
     await check('the search lives in the address: changed as it changes, restored by a reload', async (page) => {

@@ -215,7 +215,8 @@ try {
         await page.keyboard.press('Backspace');
         await page.keyboard.type('2');
         const state = await pageState(page);
-        assert.equal(state.report, '\nEnter sector lotag to search for:     SECTOR 4 contains 4 walls and has co-ords: -4352, -512\n');
+        const tool = await runTool({ ...example, mode: 'lotag', answers: { lotag: '2' } });
+        assert.equal(state.report, tool.stdout.toString('utf8'));
         assert.deepEqual(state.marked, [4]);
     });
 
