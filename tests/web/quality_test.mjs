@@ -75,13 +75,37 @@ try {
         assert.equal(await visible(page, '#empty'), false, 'the empty state stays after a map');
     });
 
-    await check('the control labels stand on one line', async (page) => {
-        const tops = await page.$$eval('.controls label', (labels) =>
-            labels.filter((label) => label.checkVisibility()).map((label) => [label.getBoundingClientRect().top, label.getClientRects().length]),
+    // Each visible control label: its text, its top, and the lines its text
+    // takes (a block's own box is one however many lines its text takes;
+    // the text's boxes are one per line).
+    const controlLabels = (page) =>
+        page.$$eval('.controls label', (labels) =>
+            labels
+                .filter((label) => label.checkVisibility())
+                .map((label) => {
+                    const text = document.createRange();
+                    text.selectNodeContents(label);
+                    const lines = new Set([...text.getClientRects()].map((box) => Math.round(box.top))).size;
+                    return { text: label.textContent, top: label.getBoundingClientRect().top, lines };
+                }),
         );
-        assert.ok(tops.length >= 3);
-        assert.ok(tops.every(([top, rows]) => Math.abs(top - tops[0][0]) < 1 && rows === 1), JSON.stringify(tops));
+
+    await check('the control labels stand on one line', async (page) => {
+        const labels = await controlLabels(page);
+        assert.ok(labels.length >= 3);
+        assert.ok(labels.every(({ top, lines }) => Math.abs(top - labels[0].top) < 1 && lines === 1), JSON.stringify(labels));
     });
+
+    await check(
+        'on a phone the control labels stand in rows of their own, each on one line',
+        async (page) => {
+            await page.select('#mode', 'both');
+            const labels = await controlLabels(page);
+            assert.equal(labels.length, 5);
+            assert.ok(labels.every(({ lines }) => lines === 1), JSON.stringify(labels));
+        },
+        SIZES[1],
+    );
 
     for (const size of SIZES) {
         await check(`report lines never wrap and scroll sideways at ${size.width}×${size.height}`, async (page) => {
