@@ -6,13 +6,13 @@
 //
 //   node answers_test.mjs --page DIR/index.html --version VERSION
 import assert from 'node:assert/strict';
-import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { launch, openPage, pickMap, search } from './browser.mjs';
+import { checks, pickMap, search } from './browser.mjs';
 import { mapFile } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { page: { type: 'string' }, version: { type: 'string' } } });
@@ -40,22 +40,6 @@ const sectors = [
 ];
 const tagged = write('tagged.map', mapFile({ sectors, walls }));
 
-const failures = [];
-let session;
-
-async function check(title, body) {
-    const { page, problems } = await openPage(session.browser, options.page, { width: 1280, height: 800 });
-    try {
-        await body(page);
-        assert.deepEqual(problems, [], 'the page made a request or logged an error');
-        console.log(`ok    ${title}`);
-    } catch (error) {
-        failures.push(title);
-        console.log(`FAIL  ${title}\n${[error.message, ...problems].join('\n').replace(/^/gm, '      ')}`);
-    } finally {
-        await page.close();
-    }
-}
 
 const status = (page) =>
     page.evaluate(() => {
@@ -88,9 +72,8 @@ const statusCases = [
     ['beyond 32 bits: the number the console compared', 'lotag', '4294967297', '', [child('lotag', 'out-of-range', '2147483647', 0)]],
 ];
 
+const { check, close, report } = await checks(options.page, work, { size: { width: 1280, height: 800 } });
 try {
-    session = await launch();
-
     for (const [title, mode, lotag, hitag, expected] of statusCases) {
         await check(`#status: ${title}`, async (page) => {
             await pickMap(page, tagged);
@@ -342,14 +325,6 @@ try {
         assert.equal(await page.$eval('#version', (element) => element.textContent), `version ${options.version}`);
     });
 } finally {
-    if (session) {
-        await session.close();
-    }
-    rmSync(work, { recursive: true, force: true });
+    await close();
 }
-
-if (failures.length) {
-    console.log(`${failures.length} failed: ${failures.join('; ')}`);
-    process.exit(1);
-}
-console.log('all passed');
+report();

@@ -2,6 +2,7 @@
 // drives it through its hooks: #map, #mode, #lotag, #hitag, #report, .match.
 // Any request that leaves the disk, and any error or warning that the page
 // logs, is recorded as a problem for the caller to fail on.
+import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -61,6 +62,44 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
     await page.goto(pathToFileURL(indexHtml).href, { waitUntil: 'load' });
     return { page, problems };
+}
+
+// A run of checks, each on a fresh tab of the page at `indexHtml` (of
+// `size`, unless a check asks for another): a check
+// passes when its body throws nothing and the page made no request and
+// logged no error (but those that `allowed` matches). `close` closes the
+// browser and removes `work`; `report`, after it, ends the process, failing
+// if any check did.
+export async function checks(indexHtml, work, { size: pageSize } = {}) {
+    const session = await launch();
+    const failures = [];
+    return {
+        async check(title, body, { size = pageSize, allowed } = {}) {
+            const { page, problems } = await openPage(session.browser, indexHtml, size);
+            try {
+                await body(page);
+                const unexpected = problems.filter((problem) => !(allowed && allowed.test(problem)));
+                assert.deepEqual(unexpected, [], 'the page made a request or logged an error');
+                console.log(`ok    ${title}`);
+            } catch (error) {
+                failures.push(title);
+                console.log(`FAIL  ${title}\n${[error.message, ...problems].join('\n').replace(/^/gm, '      ')}`);
+            } finally {
+                await page.close();
+            }
+        },
+        async close() {
+            await session.close();
+            rmSync(work, { recursive: true, force: true });
+        },
+        report() {
+            if (failures.length) {
+                console.log(`${failures.length} failed: ${failures.join('; ')}`);
+                process.exit(1);
+            }
+            console.log('all passed');
+        },
+    };
 }
 
 // Picks the file at `path` as the map and waits for the run that follows,

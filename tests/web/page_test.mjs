@@ -7,12 +7,12 @@
 //   node page_test.mjs --page DIR/index.html --tool PATH/tagfind --examples DIR [--screenshot FILE.png]
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { launch, openPage, pickMap, screenshotExample, search } from './browser.mjs';
+import { checks, pickMap, screenshotExample, search } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 
 const { values: options } = parseArgs({
@@ -96,8 +96,6 @@ const cases = [
 ];
 
 const work = mkdtempSync(join(tmpdir(), 'tagfind-web-test-'));
-const failures = [];
-let session;
 
 function writeCase(testCase) {
     const path = join(work, testCase.file);
@@ -146,25 +144,8 @@ async function pageState(page) {
 
 // Runs one check on a fresh page; `expected` matches the only console errors
 // the check is to cause.
-async function check(title, body, expected = null) {
-    const { page, problems } = await openPage(session.browser, options.page);
-    try {
-        await body(page);
-        const unexpected = problems.filter((problem) => !(expected && expected.test(problem)));
-        assert.deepEqual(unexpected, [], 'the page made a request or logged an error');
-        console.log(`ok    ${title}`);
-    } catch (error) {
-        failures.push(title);
-        const told = [error.message, ...problems].join('\n');
-        console.log(`FAIL  ${title}\n${told.replace(/^/gm, '      ')}`);
-    } finally {
-        await page.close();
-    }
-}
-
+const { check, close, report } = await checks(options.page, work);
 try {
-    session = await launch();
-
     for (const testCase of cases) {
         await check(testCase.title, async (page) => {
             const path = writeCase(testCase);
@@ -263,7 +244,7 @@ try {
             });
             assert.deepEqual(refused, ['refused', 'connect-src']);
         },
-        /Content Security Policy/,
+        { allowed: /Content Security Policy/ },
     );
 
     await check('the page fits 320 pixels', async (page) => {
@@ -284,14 +265,6 @@ try {
         });
     }
 } finally {
-    if (session) {
-        await session.close();
-    }
-    rmSync(work, { recursive: true, force: true });
+    await close();
 }
-
-if (failures.length) {
-    console.log(`${failures.length} failed: ${failures.join('; ')}`);
-    process.exit(1);
-}
-console.log('all passed');
+report();

@@ -6,13 +6,13 @@
 //
 //   node quality_test.mjs --page DIR/index.html --examples DIR
 import assert from 'node:assert/strict';
-import { readFileSync, mkdtempSync, rmSync, writeFileSync, copyFileSync } from 'node:fs';
+import { readFileSync, mkdtempSync, writeFileSync, copyFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { launch, openPage, pickMap, search } from './browser.mjs';
+import { checks, pickMap, search } from './browser.mjs';
 import { fullMap, mapFile } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { page: { type: 'string' }, examples: { type: 'string' } } });
@@ -35,22 +35,6 @@ const SIZES = [
     { width: 1280, height: 800 },
     { width: 390, height: 844 },
 ];
-const failures = [];
-let session;
-
-async function check(title, body, size = SIZES[0]) {
-    const { page, problems } = await openPage(session.browser, options.page, size);
-    try {
-        await body(page);
-        assert.deepEqual(problems, [], 'the page made a request or logged an error');
-        console.log(`ok    ${title}`);
-    } catch (error) {
-        failures.push(title);
-        console.log(`FAIL  ${title}\n${[error.message, ...problems].join('\n').replace(/^/gm, '      ')}`);
-    } finally {
-        await page.close();
-    }
-}
 
 const visible = (page, selector) => page.$eval(selector, (element) => element.checkVisibility());
 
@@ -62,9 +46,8 @@ async function ringPositions(page) {
 // Waits for the frame in which a zoom or pan is drawn.
 const frame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
+const { check, close, report } = await checks(options.page, work, { size: SIZES[0] });
 try {
-    session = await launch();
-
     await check('before a map: one empty state that says what to do, no console or plan', async (page) => {
         assert.equal(await visible(page, '#empty'), true);
         assert.match(await page.$eval('#empty', (element) => element.textContent), /drop/i);
@@ -104,7 +87,7 @@ try {
             assert.equal(labels.length, 5);
             assert.ok(labels.every(({ lines }) => lines === 1), JSON.stringify(labels));
         },
-        SIZES[1],
+        { size: SIZES[1] },
     );
 
     for (const size of SIZES) {
@@ -127,7 +110,7 @@ try {
             // The command line is shown whole.
             const command = await page.$eval('#command', (element) => [element.scrollWidth, element.clientWidth]);
             assert.ok(command[0] <= command[1], 'the command line is cut');
-        }, size);
+        }, { size });
     }
 
     await check('at 1280×800 the plan, its caption and its key are in the first screen beside the report', async (page) => {
@@ -158,7 +141,7 @@ try {
         assert.deepEqual(await page.$$eval('.match.picked', (marks) => marks.map((mark) => Number(mark.dataset.sector))), [3]);
         await page.click('#show-report');
         assert.equal(await page.$eval('#report .line[tabindex="0"]', (line) => line.dataset.sector), '3');
-    }, SIZES[1]);
+    }, { size: SIZES[1] });
 
     await check('the full map: 1,024 marks, labels that fit and never overlap, the others shown when chosen', async (page) => {
         await pickMap(page, full);
@@ -306,18 +289,10 @@ try {
                 }
                 await pickMap(page, refused);
                 await audit('after a refused map');
-            }, size);
+            }, { size });
         }
     }
 } finally {
-    if (session) {
-        await session.close();
-    }
-    rmSync(work, { recursive: true, force: true });
+    await close();
 }
-
-if (failures.length) {
-    console.log(`${failures.length} failed: ${failures.join('; ')}`);
-    process.exit(1);
-}
-console.log('all passed');
+report();
