@@ -9,11 +9,10 @@
 //   node packaging/smoke-page.mjs --page DIR/index.html --map examples/example.map \
 //       --expected examples/example.expected --modules tests/web
 //
-// puppeteer-core is the one that the browser tests pin, taken from their
-// node_modules (npm ci --prefix tests/web), so that one version is installed.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
+// The browser is opened as the browser tests open it, by their browser.mjs
+// in --modules, with the puppeteer-core that they pin (npm ci --prefix
+// tests/web), so that one version is installed.
+import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -33,54 +32,19 @@ for (const name of ['page', 'map', 'expected', 'modules']) {
     }
 }
 
-const require = createRequire(join(resolve(options.modules), 'package.json'));
-const puppeteer = require('puppeteer-core');
+const { launch, openPage } = await import(pathToFileURL(join(resolve(options.modules), 'browser.mjs')).href);
 
 // The content is taken as settled once it has not changed for this long.
 const SETTLED_MS = 750;
 const TIMEOUT_MS = 30000;
 
 const expected = readFileSync(options.expected);
-const profile = mkdtempSync(join(tmpdir(), 'tagfind-smoke-'));
-const args = [
-    '--headless',
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    `--user-data-dir=${profile}`,
-];
-// Chromium's sandbox cannot start as root; as anyone else it stays on.
-if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox');
-}
-const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: false, // left to the --headless flag above
-    args,
-});
-
-const problems = [];
+const session = await launch();
+let problems = [];
 let report;
 try {
-    const page = await browser.newPage();
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-        if (request.url().startsWith('file:')) {
-            request.continue();
-        } else {
-            problems.push(`request for ${request.url().slice(0, 80)}`);
-            request.abort();
-        }
-    });
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    page.on('console', (message) => {
-        if (message.type() === 'error') {
-            problems.push(`console error: ${message.text()}`);
-        }
-    });
-    await page.goto(pathToFileURL(resolve(options.page)).href, { waitUntil: 'load' });
+    let page;
+    ({ page, problems } = await openPage(session.browser, resolve(options.page)));
 
     const input = await page.$('#map');
     await input.uploadFile(resolve(options.map));
@@ -110,8 +74,7 @@ try {
     }
     report = last;
 } finally {
-    await browser.close();
-    rmSync(profile, { recursive: true, force: true });
+    await session.close();
 }
 
 if (report === undefined || !Buffer.from(report, 'utf8').equals(expected)) {
