@@ -32,7 +32,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     // The size of the cells by which the pointer finds the rings.
     const HIT_CELL = 24;
     // The most labels drawn at once, however far the view is zoomed out.
-    const MOST_LABELS = 100;
+    const MOST_LABELS = 250;
     const LABEL_GAP = 2;
 
     // An attribute set to the value it has costs a style recalculation all
