@@ -32,7 +32,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     // The size of the cells by which the pointer finds the rings.
     const HIT_CELL = 24;
     // The most labels drawn at once, however far the view is zoomed out.
-    const MOST_LABELS = 250;
+    const MOST_LABELS = 100;
     const LABEL_GAP = 2;
 
     // An attribute set to the value it has costs a style recalculation all
@@ -560,7 +560,9 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
     // Labels where they fit: the picked sector's first, then the others in
     // ascending order, each placed beside its ring where its box meets no
-    // label already placed. A sector left without one shows it when it, or
+    // label already placed; where the view holds far more rings than that,
+    // first one for each of MOST_LABELS equal parts of it, so that a crowded
+    // plan is labelled all over and not only at its top, then the rest. A sector left without one shows it when it, or
     // its report line, is pointed at or chosen.
     Plan.prototype.placeLabels = function () {
         // The same sectors in the same view get the same labels.
@@ -611,7 +613,11 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             const scale = this.scale;
             const viewX = this.width / 2 - this.cx * scale;
             const viewY = this.height / 2 - this.cy * scale;
-            const tryLabel = (sector) => {
+            const part = Math.sqrt((this.width * this.height) / MOST_LABELS);
+            const partsTaken = new Set();
+            const labelled = new Set();
+            // `spread`: only where no label stands yet in the ring's part of the view.
+            const tryLabel = (sector, spread) => {
                 const anchor = this.anchorFor(sector);
                 if (anchor < 0) {
                     return;
@@ -619,6 +625,10 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                 const x = viewX + walls[2 * anchor] * scale;
                 const y = viewY + walls[2 * anchor + 1] * scale;
                 if (x < 0 || y < 0 || x > this.width || y > this.height) {
+                    return;
+                }
+                const ownPart = Math.floor(x / part) * 65536 + Math.floor(y / part);
+                if (spread && partsTaken.has(ownPart)) {
                     return;
                 }
                 const digits = sector < 10 ? 1 : sector < 100 ? 2 : sector < 1000 ? 3 : String(sector).length;
@@ -641,6 +651,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                     if (picked || fits(x0, y0, x1, y1)) {
                         add(x0, y0, x1, y1);
                         placed.push({ sector, left, top });
+                        partsTaken.add(ownPart);
+                        labelled.add(sector);
                         return;
                     }
                 }
@@ -649,11 +661,24 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                 }
             };
             if (this.picked !== null) {
-                tryLabel(this.picked);
+                tryLabel(this.picked, false);
             }
-            for (let i = 0; i < this.sorted.length && placed.length < MOST_LABELS; ++i) {
-                if (this.sorted[i] !== this.picked) {
-                    tryLabel(this.sorted[i]);
+            // Spread only where far more rings are in view than can be
+            // labelled: a view zoomed in on a few labels them in order.
+            let inView = 0;
+            for (const sector of this.sorted) {
+                const anchor = this.anchorFor(sector);
+                if (anchor >= 0) {
+                    const x = viewX + walls[2 * anchor] * scale;
+                    const y = viewY + walls[2 * anchor + 1] * scale;
+                    inView += x >= 0 && y >= 0 && x <= this.width && y <= this.height ? 1 : 0;
+                }
+            }
+            for (const spread of inView > 2 * MOST_LABELS ? [true, false] : [false]) {
+                for (let i = 0; i < this.sorted.length && placed.length < MOST_LABELS; ++i) {
+                    if (!labelled.has(this.sorted[i])) {
+                        tryLabel(this.sorted[i], spread);
+                    }
                 }
             }
         }

@@ -154,6 +154,10 @@ try {
             }),
         );
         assert.ok(boxes.length > 20 && boxes.length < 1024, `${boxes.length} labels`);
+        // Spread over the whole plan, not only its first rows: some in each quarter of its height.
+        const area = await (await page.$('#plan-view')).boundingBox();
+        const quarters = new Set(boxes.map((box) => Math.min(3, Math.floor((4 * (box[1] - area.y)) / area.height))));
+        assert.deepEqual([...quarters].sort(), [0, 1, 2, 3], 'the labels keep to a part of the plan');
         for (let i = 0; i < boxes.length; ++i) {
             for (let j = i + 1; j < boxes.length; ++j) {
                 const [a, b] = [boxes[i], boxes[j]];
