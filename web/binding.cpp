@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "binding.h"
 #include "command_line.h"
 #include "console.h"
 #include "map_file.h"
@@ -234,6 +235,33 @@ struct PlanPicture {
 
 PlanPicture plan;
 
+// The largest picture drawn, 4096 x 4096 pixels: more than a plan's box
+// holds at any screen's pixel ratio (the page scales its canvas to fit).
+constexpr std::int64_t PLAN_MOST_PIXELS = std::int64_t{1} << 24;
+// The widest stamp, in pixels: far wider than any dot or ring of a plan.
+constexpr double STAMP_MOST_RADIUS = 64;
+// Where pixel_of puts every co-ordinate too far off any picture to convert,
+// NaN too: off the picture, with room for any stamp's reach.
+constexpr double FAR_OFF = 1 << 30;
+constexpr int OFF_PICTURE = -(1 << 30);
+
+// Where the page writes a buffer's entries: never null, even for none, so
+// that null means no room.
+template <typename Entry>
+Entry* room_in(std::vector<Entry>& buffer) {
+    static Entry none{};
+    return buffer.empty() ? &none : buffer.data();
+}
+
+bool picture_fits(int width, int height) {
+    return width > 0 && height > 0 && std::int64_t{width} * height <= PLAN_MOST_PIXELS;
+}
+
+// A size as given, within 0 ... STAMP_MOST_RADIUS; NaN as 0.
+double stamp_size(double value) {
+    return value > 0 ? std::min(value, STAMP_MOST_RADIUS) : 0;
+}
+
 // A stamp: the offsets of its pixels from its centre, and how far they reach.
 struct Stamp {
     std::vector<std::array<int, 2>> offsets;
@@ -241,15 +269,17 @@ struct Stamp {
 };
 
 // A disc of the given radius, or a ring of the given radius and thickness.
-Stamp make_stamp(double radius, double thickness) {
+Stamp make_stamp(double given_radius, double given_thickness) {
+    const double radius = stamp_size(given_radius);
+    const double thickness = stamp_size(given_thickness);
     Stamp stamp;
     const double outer = thickness > 0 ? radius + thickness / 2 : radius;
+    const double inner = std::max(radius - thickness / 2, 0.0);
     stamp.reach = static_cast<int>(std::ceil(outer));
     for (int dy = -stamp.reach; dy <= stamp.reach; ++dy) {
         for (int dx = -stamp.reach; dx <= stamp.reach; ++dx) {
             const double distance = dx * dx + dy * dy;
-            const bool inside = thickness > 0 ? distance >= (radius - thickness / 2) * (radius - thickness / 2) &&
-                                                    distance <= outer * outer
+            const bool inside = thickness > 0 ? distance >= inner * inner && distance <= outer * outer
                                               : distance <= radius * radius + 0.5;
             if (inside) {
                 stamp.offsets.push_back({dx, dy});
@@ -276,12 +306,17 @@ void stamp_at(std::vector<std::uint32_t>& pixels, int x, int y, const Stamp& sta
 
 // Rounds as the page's script does, halves up.
 int pixel_of(double value) {
+    if (!(value > -FAR_OFF && value < FAR_OFF)) {
+        return OFF_PICTURE;
+    }
     return static_cast<int>(std::floor(value + 0.5));
 }
 
-// A number with one decimal, as a path's co-ordinate.
+// A number with one decimal, as a path's co-ordinate (one far off the
+// picture as the nearest that pixel_of converts).
 void append_tenths(std::string& out, double value) {
-    const long long tenths = std::llround(value * 10);
+    const double bounded = value > -FAR_OFF ? std::min(value, FAR_OFF) : -FAR_OFF;
+    const long long tenths = std::llround(bounded * 10);
     if (tenths < 0) {
         out += '-';
     }
@@ -404,21 +439,36 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_walls() {
 }
 
 // Room for the plan's walls (x, y each), their searches, its rings (a wall
-// and its searches each) and its stamps' sizes, for tagfind_plan_draw.
+// and its searches each) and its stamps' sizes, for tagfind_plan_draw:
+// null for more walls than a map holds or more rings than a run lists.
 // Valid until the next call of the same function.
-EMSCRIPTEN_KEEPALIVE std::int32_t* tagfind_plan_walls(std::size_t count) {
-    plan.walls.assign(WALL_FIELDS * count, 0);
-    return plan.walls.data();
+EMSCRIPTEN_KEEPALIVE std::int32_t* tagfind_plan_walls(int count) {
+    if (count < 0 || count > tagfind::WALL_CAPACITY) {
+        return nullptr;
+    }
+    plan.walls.assign(WALL_FIELDS * static_cast<std::size_t>(count), 0);
+    return room_in(plan.walls);
 }
 
-EMSCRIPTEN_KEEPALIVE std::uint8_t* tagfind_plan_kinds(std::size_t count) {
-    plan.kinds.assign(count, 0);
-    return plan.kinds.data();
+EMSCRIPTEN_KEEPALIVE std::uint8_t* tagfind_plan_kinds(int count) {
+    if (count < 0 || count > tagfind::WALL_CAPACITY) {
+        return nullptr;
+    }
+    plan.kinds.assign(static_cast<std::size_t>(count), 0);
+    return room_in(plan.kinds);
 }
 
-EMSCRIPTEN_KEEPALIVE std::int32_t* tagfind_plan_rings(std::size_t count) {
-    plan.rings.assign(2 * count, 0);
-    return plan.rings.data();
+EMSCRIPTEN_KEEPALIVE std::int32_t* tagfind_plan_rings(int count) {
+    if (count < 0 || static_cast<std::size_t>(count) > MOST_LINES) {
+        return nullptr;
+    }
+    plan.rings.assign(2 * static_cast<std::size_t>(count), 0);
+    return room_in(plan.rings);
+}
+
+// The most pixels a picture of the plan may have.
+EMSCRIPTEN_KEEPALIVE double tagfind_plan_most_pixels() {
+    return static_cast<double>(PLAN_MOST_PIXELS);
 }
 
 EMSCRIPTEN_KEEPALIVE double* tagfind_plan_sizes() {
@@ -429,12 +479,16 @@ EMSCRIPTEN_KEEPALIVE double* tagfind_plan_sizes() {
 // point x scale: the plain walls, then the marked ones over them, then the
 // rings, in the colours given for none, lotag, hitag and both. The sizes
 // written for it are four, in pixels: the radius of a plain wall's dot and
-// of a marked one's, the ring's radius and its thickness.
+// of a marked one's, the ring's radius and its thickness. Null for a
+// picture of no pixels or of more than tagfind_plan_most_pixels.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_plan_draw(int width, int height, double offset_x, double offset_y,
                                                             double scale, std::uint32_t plain, std::uint32_t lotag,
                                                             std::uint32_t hitag, std::uint32_t both) {
-    const int w = std::max(width, 0);
-    const int h = std::max(height, 0);
+    if (!picture_fits(width, height)) {
+        return nullptr;
+    }
+    const int w = width;
+    const int h = height;
     plan.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     const std::array<std::uint32_t, 4> colours{plain, lotag, hitag, both};
     const Stamp plain_dot = make_stamp(plan.sizes[0], 0);
@@ -466,14 +520,19 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_plan_draw(int width, int heigh
 // the plan, each a dot of `radius` pixels at view + its point x scale (in
 // CSS pixels, `ratio` pixels each) in `colour`: the pixels of a picture of
 // width x height, the box that holds the dots (tagfind_plan_picked_box) and
-// the path that lists them (tagfind_plan_picked_path).
+// the path that lists them (tagfind_plan_picked_path); null, with no box
+// and no path, for a picture tagfind_plan_draw would not draw.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_plan_picked(int width, int height, double view_x, double view_y,
                                                               double scale, double ratio, double radius, int first,
                                                               int end, std::uint32_t colour) {
-    const int w = std::max(width, 0);
-    const int h = std::max(height, 0);
-    plan.picked.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    plan.picked_box = {0, 0, 0, 0};
     plan.picked_path.clear();
+    if (!picture_fits(width, height)) {
+        return nullptr;
+    }
+    const int w = width;
+    const int h = height;
+    plan.picked.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     const Stamp dot = make_stamp(radius, 0);
     const auto walls = static_cast<int>(plan.walls.size() / WALL_FIELDS);
     std::array<int, 4> box{w, h, 0, 0};

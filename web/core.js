@@ -40,6 +40,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         }
         this.version = this.cString(module._tagfind_version());
         this.readLimit = module._tagfind_map_read_limit() >>> 0;
+        this.mostPixels = module._tagfind_plan_most_pixels();
         this.encoder = new TextEncoder();
         this.decoder = new TextDecoder();
     }
@@ -130,31 +131,38 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     // the module.
     Core.prototype.drawPlan = function (width, height, walls, kinds, count, rings, offsetX, offsetY, scale, sizes, colours) {
         const m = this.module;
-        // Each call may move the memory: the views are taken after it.
+        // Each call may move the memory: the views are taken after it. The
+        // binding gives no room (null) for more than a map or a run holds.
+        const ringCount = rings.length >> 1;
         const wallsAt = m._tagfind_plan_walls(count) >>> 0;
+        const kindsAt = wallsAt && m._tagfind_plan_kinds(count) >>> 0;
+        const ringsAt = kindsAt && m._tagfind_plan_rings(ringCount) >>> 0;
+        if (!ringsAt || walls.length < 2 * count || kinds.length < count) {
+            throw new Error('the plan has more walls or rings than a map holds');
+        }
         m.HEAP32.set(walls.subarray(0, 2 * count), wallsAt / 4);
-        const kindsAt = m._tagfind_plan_kinds(count) >>> 0;
         m.HEAPU8.set(kinds.subarray(0, count), kindsAt);
-        const ringsAt = m._tagfind_plan_rings(rings.length / 2) >>> 0;
-        m.HEAP32.set(rings, ringsAt / 4);
-        m.HEAPF64.set(sizes, (m._tagfind_plan_sizes() >>> 0) / 8);
+        m.HEAP32.set(rings.subarray(0, 2 * ringCount), ringsAt / 4);
+        const sizesAt = m._tagfind_plan_sizes() >>> 0;
+        m.HEAPF64.set(sizes, sizesAt / 8);
         const pixels = m._tagfind_plan_draw(width, height, offsetX, offsetY, scale, colours[0], colours[1], colours[2], colours[3]) >>> 0;
-        return new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height);
+        return pixels ? new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height) : null;
     };
 
     // The picked sector's walls, `first` up to `end` of the walls the last
     // drawPlan wrote, as dots of `radius` pixels in `colour` (the view's
-    // offsets and scale in CSS pixels, `ratio` pixels each): an ImageData over the module's
-    // memory, the box that holds them (null for none) and the SVG path
-    // that lists them.
+    // offsets and scale in CSS pixels, `ratio` pixels each): an ImageData
+    // over the module's memory (null for a picture too large to draw), the
+    // box that holds them (null for none) and the SVG path that lists them.
     Core.prototype.drawPicked = function (width, height, viewX, viewY, scale, ratio, radius, first, end, colour) {
         const m = this.module;
         const pixels = m._tagfind_plan_picked(width, height, viewX, viewY, scale, ratio, radius, first, end, colour) >>> 0;
         const box = this.ints(m._tagfind_plan_picked_box(), 4);
         const pathAt = m._tagfind_plan_picked_path() >>> 0;
-        const path = this.decoder.decode(m.HEAPU8.subarray(pathAt, pathAt + (m._tagfind_plan_picked_path_size() >>> 0)));
+        const pathSize = m._tagfind_plan_picked_path_size() >>> 0;
+        const path = this.decoder.decode(m.HEAPU8.subarray(pathAt, pathAt + pathSize));
         return {
-            image: new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height),
+            image: pixels ? new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height) : null,
             box: box[2] > box[0] && box[3] > box[1] ? Array.from(box) : null,
             path,
         };

@@ -201,7 +201,10 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         if (width === this.width && height === this.height) {
             return;
         }
-        const ratio = window.devicePixelRatio || 1;
+        // As sharp as the screen allows, within the most pixels the core draws.
+        const most = this.painter ? this.painter.mostPixels : Infinity;
+        // (a little under that, so that rounding the sides stays within it).
+        const ratio = Math.min(window.devicePixelRatio || 1, 0.99 * Math.sqrt(most / Math.max(width * height, 1)));
         this.width = width;
         this.height = height;
         for (const canvas of [this.canvas, this.pickedCanvas]) {
@@ -417,7 +420,11 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const colours = [this.colours[0], this.colours[1], this.colours[2], this.colours[3]];
         const sizes = [PLAIN_DOT * ratio, MARKED_DOT * ratio, RING * ratio, RING_WIDTH * ratio];
         const image = this.painter.drawPlan(width, height, walls, this.wallBits, this.run.wallCount, rings, offsetX, offsetY, scale, sizes, colours);
-        this.context.putImageData(image, 0, 0);
+        if (image) {
+            this.context.putImageData(image, 0, 0);
+        } else {
+            this.context.clearRect(0, 0, width, height);
+        }
 
         this.drawPickedWalls();
         this.placeLabels();

@@ -1,0 +1,44 @@
+// The functions the browser page calls in tagfind-core.js, as binding.cpp
+// defines them; each is described there. Declared here so that the
+// compiler holds the definitions to these, and native tests can call them.
+#ifndef TAGFIND_WEB_BINDING_H
+#define TAGFIND_WEB_BINDING_H
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+const char* tagfind_version();
+std::size_t tagfind_map_read_limit();
+unsigned char* tagfind_input(std::size_t size);
+int tagfind_run(std::size_t name_size, std::size_t map_size, std::size_t answers_size, int mode, int readable);
+const char* tagfind_output();
+std::size_t tagfind_output_size();
+const std::int32_t* tagfind_load();
+const std::int32_t* tagfind_searches();
+int tagfind_line_count();
+const std::int32_t* tagfind_lines();
+int tagfind_field_counts(int table);
+int tagfind_sector_count();
+const std::int32_t* tagfind_sectors();
+int tagfind_wall_count();
+const std::int32_t* tagfind_walls();
+
+std::int32_t* tagfind_plan_walls(int count);
+std::uint8_t* tagfind_plan_kinds(int count);
+std::int32_t* tagfind_plan_rings(int count);
+double tagfind_plan_most_pixels();
+double* tagfind_plan_sizes();
+const std::uint32_t* tagfind_plan_draw(int width, int height, double offset_x, double offset_y, double scale,
+                                       std::uint32_t plain, std::uint32_t lotag, std::uint32_t hitag,
+                                       std::uint32_t both);
+const std::uint32_t* tagfind_plan_picked(int width, int height, double view_x, double view_y, double scale,
+                                         double ratio, double radius, int first, int end, std::uint32_t colour);
+const std::int32_t* tagfind_plan_picked_box();
+const char* tagfind_plan_picked_path();
+std::size_t tagfind_plan_picked_path_size();
+
+}  // extern "C"
+
+#endif
