@@ -327,10 +327,10 @@
         // its pixels a while after the page is done with it, during which
         // the page could already run its next tasks. The rest waits long
         // enough not to run before they are on screen. (A timer, not an
-        // animation frame: those stop in a hidden page.)
-        if (!belowJob) {
-            belowJob = setTimeout(safely(showBelow), BELOW_DELAY_MS);
-        }
+        // animation frame: those stop in a hidden page.) A map picked while
+        // the last one's rest still waits puts it off again, after its own frame.
+        clearTimeout(belowJob);
+        belowJob = setTimeout(safely(showBelow), BELOW_DELAY_MS);
     }
 
     function showBelow() {

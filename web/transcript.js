@@ -199,19 +199,6 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.render(true);
     };
 
-    Transcript.prototype.clear = function () {
-        this.run = null;
-        this.text = '';
-        this.starts = this.ends = this.rows = new Int32Array(0);
-        this.spans = [];
-        this.spanIndex = new Map();
-        this.oldSpans = null;
-        this.current = -1;
-        this.blocks = 0;
-        this.pre.textContent = '';
-        this.pre.tabIndex = -1;
-    };
-
     // The first line at or below a row.
     Transcript.prototype.lineAtRow = function (row) {
         let low = 0;

@@ -39,7 +39,7 @@ npm ci --prefix tests/web --no-audit --no-fund
 node tests/web/page_test.mjs --page "$unpacked/$name/index.html" --tool build-web-native/tagfind \
     --examples examples --screenshot "$build/web-example.png"
 # The plain answers and the other hooks, on maps made for each case.
-node tests/web/answers_test.mjs --page "$unpacked/$name/index.html" --version "${name#tagfind-web-}"
+node tests/web/answers_test.mjs --page "$unpacked/$name/index.html" --version "${name#tagfind-web-}" --tool build-web-native/tagfind
 # The page as a person meets it: empty state, plan, layout and axe-core.
 node tests/web/quality_test.mjs --page "$unpacked/$name/index.html" --examples examples
 # The costs on the largest maps, failing where one is over twice its target.

@@ -4,7 +4,7 @@
 // free values, several maps in #maps, a map at the front of a 4 GiB file,
 // the search kept in the address through a reload, and #version.
 //
-//   node answers_test.mjs --page DIR/index.html --version VERSION
+//   node answers_test.mjs --page DIR/index.html --version VERSION --tool PATH/tagfind
 import assert from 'node:assert/strict';
 import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -14,13 +14,15 @@ import { parseArgs } from 'node:util';
 
 import { checks, pickMap, search } from './browser.mjs';
 import { mapFile } from './maps.mjs';
+import { runTool } from './tool.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' }, version: { type: 'string' } } });
-if (!options.page || !options.version) {
-    console.error('usage: node answers_test.mjs --page INDEX_HTML --version VERSION');
+const { values: options } = parseArgs({ options: { page: { type: 'string' }, version: { type: 'string' }, tool: { type: 'string' } } });
+if (!options.page || !options.version || !options.tool) {
+    console.error('usage: node answers_test.mjs --page INDEX_HTML --version VERSION --tool TAGFIND');
     process.exit(2);
 }
 options.page = resolve(options.page);
+options.tool = resolve(options.tool);
 
 const work = mkdtempSync(join(tmpdir(), 'tagfind-web-answers-'));
 const write = (name, bytes) => {
@@ -288,7 +290,9 @@ try {
         const started = Date.now();
         await pickMap(page, path);
         assert.ok(Date.now() - started < 5000, 'reading the front of the file took too long');
-        // The sectors and walls at the front are all there, read as a small map's.
+        // The console's transcript, and the sectors and walls at the front all there, read as a small map's.
+        const tool = await runTool(options.tool, work, 'huge.map', 'lotag', { lotag: '5' });
+        assert.equal(await page.$eval('#report', (report) => report.textContent), tool.stdout.toString('utf8'));
         assert.deepEqual((await status(page)).searches, [child('lotag', 'listed', '5', 2)]);
         const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
         assert.deepEqual(rows, [

@@ -6,7 +6,6 @@
 //
 //   node page_test.mjs --page DIR/index.html --tool PATH/tagfind --examples DIR [--screenshot FILE.png]
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -14,6 +13,7 @@ import { parseArgs } from 'node:util';
 
 import { checks, pickMap, screenshotExample, search } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
+import { runTool } from './tool.mjs';
 
 const { values: options } = parseArgs({
     options: {
@@ -109,27 +109,8 @@ function writeCase(testCase) {
     return path;
 }
 
-// What `printf 'LOTAG\nHITAG\n' | tagfind FILE OPTIONS` prints, run where the file is.
-function runTool(testCase) {
-    const words = { lotag: ['-lotag'], hitag: ['-hitag'], both: ['-lotag', '-hitag'] }[testCase.mode];
-    const answers = [];
-    if (testCase.mode !== 'hitag') {
-        answers.push(testCase.answers.lotag);
-    }
-    if (testCase.mode !== 'lotag') {
-        answers.push(testCase.answers.hitag);
-    }
-    return new Promise((done, failed) => {
-        const child = spawn(options.tool, [testCase.file, ...words], { cwd: work, stdio: ['pipe', 'pipe', 'inherit'] });
-        const stdout = [];
-        child.stdout.on('data', (chunk) => stdout.push(chunk));
-        child.on('error', failed);
-        child.on('close', (status) => done({ stdout: Buffer.concat(stdout), status }));
-        // A tool that refuses the map ends without reading its input, which may then find the pipe closed.
-        child.stdin.on('error', () => {});
-        child.stdin.end(answers.map((answer) => answer + '\n').join(''));
-    });
-}
+// What the tool prints for a case, run where its file is.
+const runCase = (testCase) => runTool(options.tool, work, testCase.file, testCase.mode, testCase.answers);
 
 async function pageState(page) {
     return page.evaluate(() => ({
@@ -142,14 +123,13 @@ async function pageState(page) {
     }));
 }
 
-// Runs one check on a fresh page; `expected` matches the only console errors
-// the check is to cause.
+// Each check on a fresh page; `allowed` matches the only console errors it is to cause.
 const { check, close, report } = await checks(options.page, work);
 try {
     for (const testCase of cases) {
         await check(testCase.title, async (page) => {
             const path = writeCase(testCase);
-            const expected = await runTool(testCase);
+            const expected = await runCase(testCase);
             await pickMap(page, path);
             await search(page, testCase.mode, testCase.answers);
             const state = await pageState(page);
@@ -196,7 +176,7 @@ try {
         await page.keyboard.press('Backspace');
         await page.keyboard.type('2');
         const state = await pageState(page);
-        const tool = await runTool({ ...example, mode: 'lotag', answers: { lotag: '2' } });
+        const tool = await runCase({ ...example, mode: 'lotag', answers: { lotag: '2' } });
         assert.equal(state.report, tool.stdout.toString('utf8'));
         assert.deepEqual(state.marked, [4]);
     });
