@@ -98,10 +98,7 @@
         rendered: () => showPickedLines(),
     });
     const plan = new page.Plan(ui.planView, ui.plan, ui.points, byId('plan-picked'), {
-        pointed: safely((sector) => {
-            pointed = sector;
-            showPicked(false);
-        }),
+        pointed: safely((sector) => pointAt(sector)),
         // A mark leads to its sector's first report line.
         clicked: safely((sector) => {
             if (sector !== null) {
@@ -1064,30 +1061,21 @@
         return { found, skipped };
     }
 
-    // Pointing at a report line picks out its sector, as pointing at its mark does.
+    // Pointing at a mark, a report line or a row of the table picks out its sector.
+    function pointAt(sector) {
+        if (sector !== pointed) {
+            pointed = sector;
+            showPicked(false);
+        }
+    }
     ui.report.addEventListener('mouseover', safely((event) => {
         const index = transcript.indexOf(event.target);
-        const sector = index >= 0 ? transcript.sectorAt(index) : null;
-        if (sector !== pointed) {
-            pointed = sector;
-            showPicked(false);
-        }
+        pointAt(index >= 0 ? transcript.sectorAt(index) : null);
     }));
-    ui.report.addEventListener('mouseleave', safely(() => {
-        pointed = null;
-        showPicked(false);
-    }));
-    ui.results.addEventListener('mouseover', safely((event) => {
-        const sector = page.sectorOf(event.target);
-        if (sector !== pointed) {
-            pointed = sector;
-            showPicked(false);
-        }
-    }));
-    ui.results.addEventListener('mouseleave', safely(() => {
-        pointed = null;
-        showPicked(false);
-    }));
+    ui.results.addEventListener('mouseover', safely((event) => pointAt(page.sectorOf(event.target))));
+    for (const area of [ui.report, ui.results]) {
+        area.addEventListener('mouseleave', safely(() => pointAt(null)));
+    }
 
     const coreReady = page.core.start();
     loadFragment();
