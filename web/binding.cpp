@@ -75,6 +75,7 @@ enum SearchField : std::size_t {
     SEARCH_LINES,         // its report lines
     SEARCH_FIRST_LINE,    // the index of its first report line in the line table
     SEARCH_PROMPT_START,  // where its prompt begins in the output, in bytes
+    SEARCH_PROMPT_LENGTH,
     SEARCH_FIELDS
 };
 
@@ -95,7 +96,7 @@ enum LineField : std::size_t {
 };
 
 // Per loaded sector: first_wall, wall_count, lotag, hitag; per wall: x, y.
-constexpr std::size_t SECTOR_FIELDS = 4;
+constexpr std::size_t SECTOR_FIELDS = 7;
 constexpr std::size_t WALL_FIELDS = 2;
 constexpr std::size_t MOST_LINES = 2 * static_cast<std::size_t>(tagfind::SECTOR_CAPACITY);
 
@@ -146,6 +147,7 @@ void record_search(tagfind::TagField field, const std::optional<tagfind::SearchO
     row[SEARCH_LINES] = outcome->lines;
     row[SEARCH_FIRST_LINE] = results.line_count;
     row[SEARCH_PROMPT_START] = static_cast<std::int32_t>(prompt_start);
+    row[SEARCH_PROMPT_LENGTH] = static_cast<std::int32_t>(tagfind::prompt_of(field).size());
     if (!outcome->value) {
         return;
     }
@@ -206,6 +208,10 @@ void record(const tagfind::RunOutcome& outcome, int mode) {
         results.sectors[SECTOR_FIELDS * i + 1] = sector.wall_count();
         results.sectors[SECTOR_FIELDS * i + 2] = sector.lotag();
         results.sectors[SECTOR_FIELDS * i + 3] = sector.hitag();
+        const auto line = tagfind::report_line(map, static_cast<int>(i));
+        results.sectors[SECTOR_FIELDS * i + 4] = line.has_co_ords ? 1 : 0;
+        results.sectors[SECTOR_FIELDS * i + 5] = line.x;
+        results.sectors[SECTOR_FIELDS * i + 6] = line.y;
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(results.wall_count); ++i) {
         results.walls[WALL_FIELDS * i] = map.walls[i].x();
@@ -372,7 +378,8 @@ EMSCRIPTEN_KEEPALIVE int tagfind_run(std::size_t name_size, std::size_t map_size
     }
 
     map = MapData{};
-    PickedMap picked(bytes, readable != 0);
+    static const std::array<unsigned char, 24> empty{7, 0, 0, 0};
+    PickedMap picked(readable == 2 ? std::string_view(reinterpret_cast<const char*>(empty.data()), empty.size()) : bytes, readable != 0);
     tagfind::MemorySource source(answers);
     tagfind::CharStream in(source);
     tagfind::MemorySink out;
@@ -411,6 +418,13 @@ EMSCRIPTEN_KEEPALIVE int tagfind_line_count() {
 
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_lines() {
     return results.lines.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tagfind_schema() {
+    return R"({"tables":{"load":["status","field","found","capacity"],"search":["ran","read_number","has_value","value","lines","first_line","prompt_start","prompt_length"],"line":["search","sector","wall_count","first_wall","has_co_ords","x","y","lotag","hitag","start","length"],"sector":["first_wall","wall_count","lotag","hitag","has_co_ords","x","y"],"wall":["x","y"]},"enums":{"load_status":["loaded","cannot_open","too_short","bad_version","over_capacity"],"map_field":["none","version","sector_count","wall_count"],"search_mode":["lotag_only","hitag_only","both"],"tag_field":["lotag","hitag"],"map_source":["unreadable","bytes","empty"]}})";
+}
+EMSCRIPTEN_KEEPALIVE std::size_t tagfind_schema_size() {
+    return std::string_view(tagfind_schema()).size();
 }
 
 // The field counts of the tables above, so that the page can check them.

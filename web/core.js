@@ -2,48 +2,106 @@
 // it: a picked file's name and bytes and the answers go in; the bytes
 // printed and the binding's tables of numbers come out. Every number the
 // page shows is read from those tables, never from the printed text.
+//
+// The tables' fields and the enums' values are known by name only: the
+// binding describes them (tagfind_schema), and the page looks up each name
+// it uses when the core starts. A core built from another binding stops the
+// page with a message that names what differs.
+//
+// Uses: createTagfind (tagfind-core.js). Defines: tagfindPage.core.
 'use strict';
 
 var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
-(function (page) {
-    // The command lines, as the binding numbers them.
-    const MODES = { lotag: 0, hitag: 1, both: 2 };
-    // The binding's tables, by the field orders of binding.cpp's enums.
-    const TABLES = { load: 0, search: 1, line: 2, sector: 3, wall: 4 };
-    const LOAD = { status: 0, field: 1, found: 2, capacity: 3 };
-    const SEARCH = { ran: 0, readNumber: 1, hasValue: 2, value: 3, lines: 4, firstLine: 5, promptStart: 6 };
-    const LINE = { search: 0, sector: 1, wallCount: 2, firstWall: 3, hasCoOrds: 4, x: 5, y: 6, lotag: 7, hitag: 8, start: 9, length: 10 };
-    const FIELD_COUNTS = { load: 4, search: 7, line: 11, sector: 4, wall: 2 };
-    const LOAD_OUTCOMES = ['loaded', 'cannot-open', 'too-short', 'bad-version', 'over-capacity'];
-    const LOAD_FIELDS = ['none', 'version', 'sector count', 'wall count'];
+tagfindPage.core = (function () {
+    // What the page reads of each table and enum; the binding may hold more.
+    const USES = {
+        tables: {
+            load: ['status', 'field', 'found', 'capacity'],
+            search: ['ran', 'read_number', 'has_value', 'value', 'lines', 'first_line', 'prompt_start', 'prompt_length'],
+            line: ['search', 'sector', 'wall_count', 'first_wall', 'has_co_ords', 'x', 'y', 'lotag', 'hitag', 'start', 'length'],
+            sector: ['first_wall', 'wall_count', 'lotag', 'hitag', 'has_co_ords', 'x', 'y'],
+            wall: ['x', 'y'],
+        },
+        enums: {
+            load_status: ['loaded'],
+            map_field: ['none'],
+            search_mode: ['lotag_only', 'hitag_only', 'both'],
+            tag_field: ['lotag', 'hitag'],
+            map_source: ['unreadable', 'bytes', 'empty'],
+        },
+    };
+    // The page's search choices, as the binding's modes name them.
+    const MODES = { lotag: 'lotag_only', hitag: 'hitag_only', both: 'both' };
+
+    // A table's layout: its stride and each field's place, by the names the page uses.
+    function layoutOf(table, names) {
+        const layout = { stride: names.length };
+        for (const name of USES.tables[table]) {
+            const at = names.indexOf(name);
+            if (at < 0) {
+                throw new Error('tagfind-core.js does not match this page: its ' + table + ' table has no field ' + name);
+            }
+            layout[camel(name)] = at;
+        }
+        return Object.freeze(layout);
+    }
+
+    function camel(name) {
+        return name.replace(/_([a-z])/g, (_, letter) => letter.toUpperCase());
+    }
+
+    function enumOf(kind, names) {
+        for (const name of USES.enums[kind]) {
+            if (!names.includes(name)) {
+                throw new Error('tagfind-core.js does not match this page: its ' + kind + ' has no value ' + name);
+            }
+        }
+        return Object.freeze(names.map((name) => name.replace(/_/g, '-')));
+    }
 
     function start() {
         if (typeof createTagfind !== 'function') {
             return Promise.reject(new Error('tagfind-core.js did not load'));
         }
-        let made;
         try {
-            made = createTagfind();
+            const made = createTagfind();
+            return Promise.resolve(made.ready || made).then((module) => new Core(module));
         } catch (error) {
             return Promise.reject(error);
         }
-        return Promise.resolve(made.ready || made).then((module) => new Core(module));
     }
 
     function Core(module) {
         this.module = module;
-        for (const [table, count] of Object.entries(FIELD_COUNTS)) {
-            if (module._tagfind_field_counts(TABLES[table]) !== count) {
-                throw new Error('tagfind-core.js was built from another binding: its ' + table + ' table differs');
-            }
+        this.encoder = new TextEncoder();
+        this.decoder = new TextDecoder();
+        let schema;
+        try {
+            schema = JSON.parse(this.text(module._tagfind_schema(), module._tagfind_schema_size()));
+        } catch (error) {
+            throw new Error('tagfind-core.js does not describe its tables: ' + error.message);
+        }
+        const tables = schema.tables || {};
+        const enums = schema.enums || {};
+        this.layout = {};
+        for (const table of Object.keys(USES.tables)) {
+            this.layout[table] = layoutOf(table, tables[table] || []);
+        }
+        // Each enum's values, by ordinal, as the page names them (cannot-open, sector-count).
+        this.names = {};
+        for (const kind of Object.keys(USES.enums)) {
+            this.names[kind] = enumOf(kind, enums[kind] || []);
         }
         this.version = this.cString(module._tagfind_version());
         this.readLimit = module._tagfind_map_read_limit() >>> 0;
         this.mostPixels = module._tagfind_plan_most_pixels();
-        this.encoder = new TextEncoder();
-        this.decoder = new TextDecoder();
     }
+
+    Core.prototype.text = function (pointer, size) {
+        const at = pointer >>> 0;
+        return this.decoder.decode(this.module.HEAPU8.subarray(at, at + (size >>> 0)));
+    };
 
     Core.prototype.cString = function (pointer) {
         const heap = this.module.HEAPU8;
@@ -51,7 +109,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         while (heap[end] !== 0) {
             ++end;
         }
-        return new TextDecoder().decode(heap.subarray(pointer >>> 0, end));
+        return this.decoder.decode(heap.subarray(pointer >>> 0, end));
     };
 
     // Copies out of the module's memory, which moves when it grows.
@@ -60,48 +118,70 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         return this.module.HEAP32.slice(first, first + count);
     };
 
+    // A value's ordinal, by its name in the binding.
+    Core.prototype.ordinal = function (kind, name) {
+        return this.names[kind].indexOf(name.replace(/_/g, '-'));
+    };
+
+    // An ordinal's name; one that the binding did not describe stops the page.
+    Core.prototype.nameOf = function (kind, ordinal) {
+        const name = this.names[kind][ordinal];
+        if (name === undefined) {
+            throw new Error('tagfind-core.js gave ' + kind + ' ' + ordinal + ', which it does not describe');
+        }
+        return name;
+    };
+
     // Runs `tagfind NAME OPTIONS` over the map's bytes (null: a file that
-    // could not be read) with `answers` as standard input. `keep` says what
-    // to copy out besides the outcome: 'counts' nothing more, for a run
-    // that is only counted; 'lines' the output and its lines; 'all' the
-    // loaded sectors and walls too, which only a new map changes.
-    Core.prototype.run = function (name, bytes, mode, answers, keep) {
+    // could not be read; 'empty': a map of no sectors and no walls) with
+    // `input` as standard input. `keep` says what
+    // to copy out besides the outcome: 'counts' nothing more; 'sectors' the
+    // loaded sectors, for a map that is only indexed; 'lines' the output and
+    // its lines; 'all' the loaded sectors and walls too, which only a new
+    // map changes.
+    Core.prototype.run = function (name, bytes, mode, input, keep) {
         const m = this.module;
+        const layout = this.layout;
         const nameBytes = this.encoder.encode(name);
-        const typed = this.encoder.encode(answers);
-        const map = bytes || new Uint8Array(0);
+        const typed = this.encoder.encode(input);
+        const map = bytes instanceof Uint8Array ? bytes : new Uint8Array(0);
+        const source = bytes === 'empty' ? 'empty' : bytes ? 'bytes' : 'unreadable';
         const at = m._tagfind_input(nameBytes.length + map.length + typed.length) >>> 0;
         m.HEAPU8.set(nameBytes, at);
         m.HEAPU8.set(map, at + nameBytes.length);
         m.HEAPU8.set(typed, at + nameBytes.length + map.length);
-        const status = m._tagfind_run(nameBytes.length, map.length, typed.length, MODES[mode], bytes ? 1 : 0);
+        const status = m._tagfind_run(nameBytes.length, map.length, typed.length, this.ordinal('search_mode', MODES[mode]), this.ordinal('map_source', source));
 
-        const load = this.ints(m._tagfind_load(), FIELD_COUNTS.load);
-        const searchTable = this.ints(m._tagfind_searches(), 2 * FIELD_COUNTS.search);
-        const searches = [0, 1].map((index) => {
-            const row = searchTable.subarray(index * FIELD_COUNTS.search, (index + 1) * FIELD_COUNTS.search);
-            if (!row[SEARCH.ran]) {
+        const load = this.ints(m._tagfind_load(), layout.load.stride);
+        const fields = this.names.tag_field;
+        const searchRows = this.ints(m._tagfind_searches(), fields.length * layout.search.stride);
+        const S = layout.search;
+        const searches = fields.map((field, index) => {
+            const row = searchRows.subarray(index * S.stride, (index + 1) * S.stride);
+            if (!row[S.ran]) {
                 return null;
             }
             return {
-                field: index === 0 ? 'lotag' : 'hitag',
-                readNumber: row[SEARCH.readNumber] === 1,
-                hasValue: row[SEARCH.hasValue] === 1,
-                value: row[SEARCH.value],
-                lines: row[SEARCH.lines],
-                firstLine: row[SEARCH.firstLine],
-                promptStart: row[SEARCH.promptStart],
+                field,
+                readNumber: row[S.readNumber] === 1,
+                hasValue: row[S.hasValue] === 1,
+                value: row[S.value],
+                lines: row[S.lines],
+                firstLine: row[S.firstLine],
+                promptStart: row[S.promptStart],
+                promptLength: row[S.promptLength],
             };
         });
+        const L = layout.load;
         const run = {
             name,
             mode,
             status,
             load: {
-                outcome: LOAD_OUTCOMES[load[LOAD.status]] || 'cannot-open',
-                field: LOAD_FIELDS[load[LOAD.field]] || 'none',
-                found: load[LOAD.found],
-                capacity: load[LOAD.capacity],
+                outcome: this.nameOf('load_status', load[L.status]),
+                field: this.nameOf('map_field', load[L.field]),
+                found: load[L.found],
+                capacity: load[L.capacity],
             },
             searches,
             lineCount: m._tagfind_line_count(),
@@ -109,18 +189,30 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         if (keep === 'counts') {
             return run;
         }
+        if (keep === 'sectors' || keep === 'all') {
+            run.sectorCount = m._tagfind_sector_count();
+            run.sectors = this.ints(m._tagfind_sectors(), layout.sector.stride * run.sectorCount);
+        }
+        if (keep === 'sectors') {
+            return run;
+        }
         const size = m._tagfind_output_size() >>> 0;
         const output = m._tagfind_output() >>> 0;
         run.output = m.HEAPU8.slice(output, output + size);
-        run.lines = this.ints(m._tagfind_lines(), FIELD_COUNTS.line * run.lineCount);
-        if (keep !== 'all') {
-            return run;
+        run.lines = this.ints(m._tagfind_lines(), layout.line.stride * run.lineCount);
+        if (keep === 'all') {
+            run.wallCount = m._tagfind_wall_count();
+            run.walls = this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount);
         }
-        run.sectorCount = m._tagfind_sector_count();
-        run.sectors = this.ints(m._tagfind_sectors(), FIELD_COUNTS.sector * run.sectorCount);
-        run.wallCount = m._tagfind_wall_count();
-        run.walls = this.ints(m._tagfind_walls(), FIELD_COUNTS.wall * run.wallCount);
         return run;
+    };
+
+    // The values the searches compare for these answers, as the console
+    // reads them: the same for every map that loads, found here on a map of
+    // no sectors. Each is { hasValue, value, readNumber } or null for a
+    // search that the mode does not run.
+    Core.prototype.values = function (mode, input) {
+        return this.run('', 'empty', mode, input, 'counts').searches;
     };
 
     // The plan's picture, stamped by the binding: `walls` (x, y each) and
@@ -158,9 +250,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const m = this.module;
         const pixels = m._tagfind_plan_picked(width, height, viewX, viewY, scale, ratio, radius, first, end, colour) >>> 0;
         const box = this.ints(m._tagfind_plan_picked_box(), 4);
-        const pathAt = m._tagfind_plan_picked_path() >>> 0;
-        const pathSize = m._tagfind_plan_picked_path_size() >>> 0;
-        const path = this.decoder.decode(m.HEAPU8.subarray(pathAt, pathAt + pathSize));
+        const path = this.text(m._tagfind_plan_picked_path(), m._tagfind_plan_picked_path_size());
         return {
             image: pixels ? new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height) : null,
             box: box[2] > box[0] && box[3] > box[1] ? Array.from(box) : null,
@@ -168,23 +258,14 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         };
     };
 
-    // Runs the tool once on a map of one sector and draws its plan, so that
-    // the core's code is compiled while the page is idle rather than when
-    // the first map is picked (the module compiles each function when it is
-    // first called).
+    // Runs the tool once and draws a plan, so that the core's code is
+    // compiled while the page is idle rather than when the first map is
+    // picked (the module compiles each function when it is first called).
     Core.prototype.warm = function () {
-        const bytes = new Uint8Array(4 + 16 + 2 + 40 + 2 + 32);
-        const view = new DataView(bytes.buffer);
-        view.setInt32(0, 7, true);
-        view.setInt16(20, 1, true);
-        view.setInt16(24, 1, true);
-        view.setInt16(22 + 34, 1, true);
-        view.setInt16(22 + 36, 1, true);
-        view.setInt16(22 + 40, 1, true);
-        const run = this.run('warm.map', bytes, 'both', '1\n1\n', 'all');
-        this.drawPlan(4, 4, run.walls, new Uint8Array([3]), 1, new Int32Array([0, 3]), 0.5, 0.5, 1.5, [1.6, 2, 7, 2], [0, 0, 0, 0]);
+        this.run('', 'empty', 'both', '1\n1\n', 'all');
+        this.drawPlan(4, 4, new Int32Array([1, 1]), new Uint8Array([3]), 1, new Int32Array([0, 3]), 0.5, 0.5, 1.5, [1.6, 2, 7, 2], [0, 0, 0, 0]);
         this.drawPicked(4, 4, 0.5, 0.5, 1.5, 1, 4.5, 0, 1, 0);
     };
 
-    page.core = { start, LINE, LINE_FIELDS: FIELD_COUNTS.line, SECTOR_FIELDS: FIELD_COUNTS.sector };
-})(tagfindPage);
+    return { start };
+})();

@@ -1,66 +1,111 @@
 // A table in a scrolling box that makes rows only for those in view (and a
 // few beyond): the full map's 2,048 matches cost the nodes of a screenful.
-// Every row has the header row's height, set in the style sheet, so the rows in view
-// follow from the scroll position alone; two spacer rows keep the scroll
-// bar's length. The rows made carry aria-rowindex, the table aria-rowcount.
+// Its header, its columns' widths, its cells and its sorting come from a
+// column list (columns.js). Every row has the header row's height, set in
+// the style sheet, so the rows in view follow from the scroll position
+// alone; two spacer rows, each one cell across every column, keep the
+// scroll bar's length. The rows made carry aria-rowindex, the table
+// aria-rowcount.
+//
+// Uses: tagfindPage.dom, tagfindPage.columns. Defines: tagfindPage.VirtualTable.
 'use strict';
 
 var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
-(function (page) {
+tagfindPage.VirtualTable = (function (dom, columnsOf) {
     const SPARE_ROWS = 4;
 
-    function setHeight(element, height) {
-        if (element.heightShown !== height) {
-            element.heightShown = height;
-            element.style.height = height;
-        }
-    }
-
-    // `fill(row, index, cells)` makes a <tr> of `columns` cells row `index`,
-    // setting the cells' text nodes (`cells`) and the row's attributes. The
-    // rows are kept and filled again as the view moves: only text changes.
-    function VirtualTable(box, table, columns, fill) {
+    // `decorate(element, row, index)` sets a row's own attributes; `sorted(name)`
+    // is told when a column's title is chosen.
+    function VirtualTable(box, table, { decorate, sorted }) {
         this.box = box;
         this.table = table;
-        this.body = table.tBodies[0];
-        this.columns = columns;
-        this.fill = fill;
+        this.head = table.tHead || table.createTHead();
+        this.body = table.tBodies[0] || table.createTBody();
+        this.colgroup = dom.make('colgroup');
+        table.prepend(this.colgroup);
+        this.decorate = decorate;
+        this.columns = [];
+        this.columnsKey = null;
+        this.rows = [];
         this.pool = [];
-        this.count = 0;
         this.rowHeight = 0;
         this.headerHeight = 0;
         this.window = [0, 0];
         this.scrollTop = 0;
         this.height = 0;
         this.pending = 0;
-        this.top = document.createElement('tr');
-        this.bottom = document.createElement('tr');
-        for (const spacer of [this.top, this.bottom]) {
-            spacer.className = 'spacer';
-            spacer.setAttribute('aria-hidden', 'true');
-            const cell = document.createElement('td');
-            cell.colSpan = 99;
-            spacer.append(cell);
-        }
+        this.top = this.spacer();
+        this.bottom = this.spacer();
         box.addEventListener('scroll', () => {
             this.scrollTop = box.scrollTop;
             if (!this.pending) {
                 this.pending = requestAnimationFrame(() => {
                     this.pending = 0;
-                    this.render(false);
+                    this.renderRows(false);
                 });
             }
         });
+        if (sorted) {
+            this.head.addEventListener('click', (event) => {
+                const button = dom.closest(event, 'button.sort', this.head);
+                if (button) {
+                    sorted(button.dataset.sort);
+                }
+            });
+        }
     }
+
+    VirtualTable.prototype.spacer = function () {
+        const row = dom.make('tr', { class: 'spacer', 'aria-hidden': 'true' });
+        row.append(dom.make('td'));
+        return row;
+    };
+
+    // The columns, their header and their widths: made anew only when they change.
+    VirtualTable.prototype.setColumns = function (columns) {
+        const key = columns.map((column) => column.name + ':' + column.title).join(' ');
+        if (key === this.columnsKey) {
+            return;
+        }
+        this.columnsKey = key;
+        this.columns = columns;
+        this.colgroup.replaceChildren(
+            ...columns.map((column) => {
+                const col = dom.make('col');
+                // Room for the column's widest text and its cell's padding;
+                // a column of no width takes what the others leave.
+                if (column.width !== null) {
+                    col.style.width = 'calc(' + column.width + 'ch + 1.2rem)';
+                }
+                return col;
+            }),
+        );
+        const cells = columns.map((column) => {
+            const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align });
+            cell.append(column.sorts ? dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title }, [column.title]) : column.title);
+            return cell;
+        });
+        this.head.replaceChildren(dom.make('tr', {}, cells));
+        // A spacer spans exactly the columns: a span past them would be
+        // columns of their own, which a fixed layout shares the width with.
+        for (const spacer of [this.top, this.bottom]) {
+            spacer.firstChild.colSpan = columns.length;
+        }
+        for (const slot of this.pool) {
+            slot.element.remove();
+        }
+        this.pool = [];
+        this.window = [0, 0];
+    };
 
     // Read before the page changes anything, so that it forces no layout of its own.
     // `unlaid`: the box was hidden or is new, so its top is in view, and it
     // is read from the style sheet alone.
     VirtualTable.prototype.measure = function (unlaid) {
-        if (!this.headerHeight) {
+        if (!this.headerHeight && this.head.rows.length) {
             // The style sheet gives the header's cells and the body's one height.
-            const cell = this.table.tHead.rows[0].cells[0];
+            const cell = this.head.rows[0].cells[0];
             this.headerHeight = parseFloat(getComputedStyle(cell).height) || 28;
             this.rowHeight = this.headerHeight;
             this.maxHeight = parseFloat(getComputedStyle(this.box).maxHeight) || 16 * this.rowHeight;
@@ -74,43 +119,54 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.height = this.box.clientHeight || this.maxHeight;
     };
 
-    VirtualTable.prototype.show = function (count) {
-        this.count = count;
-        if (this.table.getAttribute('aria-rowcount') !== String(count + 1)) {
-            this.table.setAttribute('aria-rowcount', String(count + 1));
+    // Shows `rows` in that order; `sort` ({ column, descending }) marks the
+    // sorted column's header.
+    VirtualTable.prototype.show = function (rows, sort) {
+        this.rows = rows;
+        dom.setAttr(this.table, 'aria-rowcount', rows.length + 1);
+        for (const cell of this.head.rows[0] ? this.head.rows[0].cells : []) {
+            const button = cell.firstElementChild;
+            const name = button ? button.dataset.sort : null;
+            dom.setAttr(cell, 'aria-sort', sort && name !== null && name === sort.column ? (sort.descending ? 'descending' : 'ascending') : null);
         }
-        this.render(true);
+        this.renderRows(true);
     };
 
-    VirtualTable.prototype.render = function (always) {
+    VirtualTable.prototype.renderRows = function (always) {
+        if (!this.rowHeight) {
+            this.measure(true);
+        }
+        const count = this.rows.length;
         const top = Math.max(Math.floor((this.scrollTop - this.headerHeight) / this.rowHeight), 0);
         const bottom = Math.ceil((this.scrollTop + this.height) / this.rowHeight);
-        const first = Math.max(top - SPARE_ROWS, 0);
-        const last = Math.min(bottom + SPARE_ROWS, this.count);
+        const first = Math.min(Math.max(top - SPARE_ROWS, 0), count);
+        const last = Math.min(bottom + SPARE_ROWS, count);
         if (!always && first >= this.window[0] && last <= this.window[1]) {
             return;
         }
-        const rows = [];
+        const made = [];
         for (let i = first; i < last; ++i) {
-            const row = this.rowAt(i - first);
-            this.fill(row, i, row.texts);
-            // The header row is row 1.
-            const index = String(i + 2);
-            if (row.rowIndexShown !== index) {
-                row.rowIndexShown = index;
-                row.setAttribute('aria-rowindex', index);
+            const { element, texts } = this.rowAt(i - first);
+            const row = this.rows[i];
+            for (let k = 0; k < this.columns.length; ++k) {
+                dom.setData(texts[k], columnsOf.cellText(this.columns[k], row));
             }
-            rows.push(row);
+            // Striped by the row's place in the table, not among the rows made.
+            dom.setClass(element, 'odd', i % 2 === 1);
+            // The header row is row 1.
+            dom.setAttr(element, 'aria-rowindex', i + 2);
+            this.decorate(element, row, i);
+            made.push(element);
         }
         // A style set to what it was would still be styled again.
-        setHeight(this.top, first * this.rowHeight + 'px');
-        setHeight(this.bottom, (this.count - last) * this.rowHeight + 'px');
+        dom.setStyle(this.top, 'height', first * this.rowHeight + 'px');
+        dom.setStyle(this.bottom, 'height', (count - last) * this.rowHeight + 'px');
         const parts = [];
         if (first > 0) {
             parts.push(this.top);
         }
-        parts.push(...rows);
-        if (last < this.count) {
+        parts.push(...made);
+        if (last < count) {
             parts.push(this.bottom);
         }
         // Only what changed is moved: rows kept in place keep their layout.
@@ -125,27 +181,27 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         this.window = [first, last];
     };
 
+    // The row element made for a slot of the window, and its cells' text nodes.
     VirtualTable.prototype.rowAt = function (slot) {
         while (this.pool.length <= slot) {
-            const row = document.createElement('tr');
-            row.texts = [];
-            for (let k = 0; k < this.columns; ++k) {
-                const cell = document.createElement('td');
+            const element = document.createElement('tr');
+            const texts = [];
+            for (const column of this.columns) {
+                const cell = dom.make('td', { class: 'align-' + column.align });
                 const text = document.createTextNode('');
                 cell.append(text);
-                row.append(cell);
-                row.texts.push(text);
+                element.append(cell);
+                texts.push(text);
             }
-            this.pool.push(row);
+            this.pool.push({ element, texts });
         }
         return this.pool[slot];
     };
 
-    // Sets a text node's text where it differs.
-    VirtualTable.setText = function (node, value) {
-        const text = String(value);
-        if (node.data !== text) {
-            node.data = text;
+    // Re-decorates the rows made (a new picked row), without filling their cells again.
+    VirtualTable.prototype.redecorate = function () {
+        for (let i = this.window[0]; i < this.window[1]; ++i) {
+            this.decorate(this.pool[i - this.window[0]].element, this.rows[i], i);
         }
     };
 
@@ -161,9 +217,9 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         if (scrollTop !== this.scrollTop) {
             this.scrollTop = Math.max(scrollTop, 0);
             this.box.scrollTop = this.scrollTop;
-            this.render(false);
+            this.renderRows(false);
         }
     };
 
-    page.VirtualTable = VirtualTable;
-})(tagfindPage);
+    return VirtualTable;
+})(tagfindPage.dom, tagfindPage.columns);

@@ -5,42 +5,45 @@
 // report, so that a run of 2,048 lines costs one text layout and no node per
 // line. Every line is one row (the pane never wraps), so a line's row, found
 // from the line ends before it, says where it lies without measuring it.
+// Where each line and prompt lies in the bytes is the core's to say.
+//
+// The keyboard moves through the lines itself, as one widget with one tab
+// stop; it tells the page which line was chosen (events.chose), and the
+// page's state says which is.
+//
+// Uses: tagfindPage.dom. Defines: tagfindPage.Transcript.
 'use strict';
 
 var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
-(function (page) {
-    const LINE = page.core.LINE;
-    const FIELDS = page.core.LINE_FIELDS;
+tagfindPage.Transcript = (function (dom) {
     // Rows rendered as spans beyond each edge of the view, so that a scroll
     // or an arrow key seldom needs a new window.
     const SPARE_ROWS = 8;
     const CHUNK_ROWS = 64;
-
-    // Reading a style back costs more than remembering it.
-    function setStyle(element, name, value) {
-        const held = element.heldStyle || (element.heldStyle = {});
-        if (held[name] !== value) {
-            held[name] = value;
-            element.style[name] = value;
-        }
-    }
 
     function Transcript(pre, events) {
         this.pre = pre;
         this.events = events;
         this.decoder = new TextDecoder('utf-8', { ignoreBOM: true });
         this.run = null;
+        this.lines = [];
         this.text = '';
+        // What each line's span shows, by span.
+        this.spanLine = new WeakMap();
         // Per report line: its first and last character in the text, its row.
         this.starts = new Int32Array(0);
         this.ends = new Int32Array(0);
         this.rows = new Int32Array(0);
+        // The blocks of rows: { element, text, key, near, start, end }.
         this.chunks = [];
+        this.blocks = 0;
         this.window = [0, 0];
         this.spans = [];
+        this.spanIndex = new Map();
         this.current = -1;
         this.spansHeld = false;
+        this.picked = null;
         this.rowHeight = 0;
         this.padding = 0;
         this.scrollTop = 0;
@@ -51,7 +54,9 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             if (!this.pending) {
                 this.pending = requestAnimationFrame(() => {
                     this.pending = 0;
-                    this.scrolled();
+                    if (this.run) {
+                        this.render(false);
+                    }
                 });
             }
         });
@@ -59,8 +64,9 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         pre.addEventListener('focusin', (event) => {
             const index = this.indexOf(event.target);
             if (index >= 0) {
-                this.setCurrent(index);
-                this.events.chose(this.sectorAt(index), index);
+                this.current = index;
+                this.updateTabStop();
+                this.events.chose(index);
             }
         });
         pre.addEventListener('click', (event) => {
@@ -96,28 +102,24 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
     };
 
     Transcript.prototype.lineCount = function () {
-        return this.run ? this.run.lineCount : 0;
-    };
-
-    Transcript.prototype.sectorAt = function (index) {
-        return this.run.lines[index * FIELDS + LINE.sector];
-    };
-
-    Transcript.prototype.searchAt = function (index) {
-        return this.run.lines[index * FIELDS + LINE.search] === 0 ? 'lotag' : 'hitag';
+        return this.lines.length;
     };
 
     Transcript.prototype.indexOf = function (element) {
         const span = element instanceof Element ? element.closest('.line') : null;
-        return span && this.pre.contains(span) ? Number(span.dataset.index) : -1;
+        const line = span && this.pre.contains(span) ? this.spanLine.get(span) : undefined;
+        return line === undefined ? -1 : line.index;
     };
 
-    Transcript.prototype.show = function (run, keepIndex) {
+    // Shows a run: its output, and its report lines (results.linesOf) with
+    // `current` the chosen one (-1 for none).
+    Transcript.prototype.show = function (run, lines, current) {
         this.run = run;
+        this.lines = lines;
         const output = run.output;
         const text = this.decoder.decode(output);
         this.text = text;
-        const count = run.lineCount;
+        const count = lines.length;
         // Where each row begins: the text's start and every line end.
         const rowStarts = [0];
         for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) {
@@ -127,7 +129,6 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         if (rowStarts.length > 1 && rowStarts[rowStarts.length - 1] === text.length) {
             rowStarts.pop();
         }
-        this.rowStarts = rowStarts;
         this.starts = new Int32Array(count);
         this.ends = new Int32Array(count);
         this.rows = new Int32Array(count);
@@ -137,8 +138,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         const ascii = text.length === output.length;
         let row = 0;
         for (let i = 0; i < count; ++i) {
-            const startByte = run.lines[i * FIELDS + LINE.start];
-            const endByte = startByte + run.lines[i * FIELDS + LINE.length];
+            const startByte = lines[i].start;
+            const endByte = startByte + lines[i].length;
             const start = ascii ? startByte : this.decoder.decode(output.subarray(0, startByte)).length;
             const end = ascii ? endByte : this.decoder.decode(output.subarray(0, endByte)).length;
             while (row + 1 < rowStarts.length && rowStarts[row + 1] <= start) {
@@ -157,17 +158,13 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         // laid out again, in view or not.
         const blocks = Math.ceil(rowStarts.length / CHUNK_ROWS);
         while (this.chunks.length < blocks) {
-            const chunk = document.createElement('span');
-            chunk.className = 'rows';
-            chunk.text = null;
-            chunk.key = null;
-            this.chunks.push(chunk);
+            this.chunks.push({ element: dom.make('span', { class: 'rows' }), text: null, key: null, near: false, start: 0, end: 0 });
         }
         for (let k = 0; k < this.chunks.length; ++k) {
             const chunk = this.chunks[k];
             if (k >= blocks) {
-                if (chunk.parentNode) {
-                    chunk.remove();
+                if (chunk.element.parentNode) {
+                    chunk.element.remove();
                     chunk.text = null;
                     chunk.key = null;
                 }
@@ -182,20 +179,20 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                 const rowEnd = r + 1 < rowStarts.length ? rowStarts[r + 1] - 1 : text.length;
                 widest = Math.max(widest, rowEnd - rowStarts[r]);
             }
-            setStyle(chunk, 'height', (last - first) * this.rowHeight + 'px');
-            setStyle(chunk, 'minWidth', widest + 'ch');
+            dom.setStyle(chunk.element, 'height', (last - first) * this.rowHeight + 'px');
+            dom.setStyle(chunk.element, 'minWidth', widest + 'ch');
             chunk.start = rowStarts[first];
             chunk.end = last < rowStarts.length ? rowStarts[last] : text.length;
-            if (!chunk.parentNode) {
+            if (!chunk.element.parentNode) {
                 // Blocks leave and come back at the end only.
-                this.pre.append(chunk);
+                this.pre.append(chunk.element);
             }
         }
-        if (this.pre.firstChild !== (this.chunks[0] || null) || this.pre.childNodes.length !== blocks) {
-            this.pre.replaceChildren(...this.chunks.slice(0, blocks));
+        if (this.pre.firstChild !== (this.chunks[0] ? this.chunks[0].element : null) || this.pre.childNodes.length !== blocks) {
+            this.pre.replaceChildren(...this.chunks.slice(0, blocks).map((chunk) => chunk.element));
         }
         this.blocks = blocks;
-        this.current = keepIndex !== undefined && keepIndex >= 0 && keepIndex < count ? keepIndex : -1;
+        this.current = current >= 0 && current < count ? current : -1;
         this.render(true);
     };
 
@@ -252,8 +249,8 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             byChunk.get(chunk).push(i);
         }
         this.spans = [];
+        const keep = this.spanIndex;
         this.spanIndex = new Map();
-        const keep = this.oldSpans || new Map();
         // The blocks in view and beside it are drawn whatever the browser
         // finds in view: a block left to find that for itself is laid out
         // twice when it first shows, once skipped and once drawn. The
@@ -265,14 +262,14 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             const near = k >= nearFirst && k <= nearLast;
             if (chunk.near !== near) {
                 chunk.near = near;
-                chunk.classList.toggle('near', near);
+                chunk.element.classList.toggle('near', near);
             }
             const lines = byChunk.get(k) || [];
             // What the block shows: its text, and the lines in it that are spans.
             const text = this.text.slice(chunk.start, chunk.end);
             let key = '';
             for (const i of lines) {
-                key += i + ':' + this.starts[i] + ':' + this.ends[i] + ':' + this.sectorAt(i) + ':' + this.searchAt(i) + ' ';
+                key += i + ':' + this.starts[i] + ':' + this.ends[i] + ':' + this.lines[i].sector + ':' + this.lines[i].search + ' ';
             }
             if (chunk.text === text && chunk.key === key) {
                 for (const i of lines) {
@@ -302,8 +299,9 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             // attribute that no rule reads changes nothing drawn, and a text
             // node kept keeps what the browser knows of its text. Only the
             // pieces between are made anew (a line more or less in view).
-            const nodes = Array.from(chunk.childNodes);
-            const same = (piece, node) => (typeof piece === 'string' ? node.nodeType === Node.TEXT_NODE : node.lineSpan === true);
+            const element = chunk.element;
+            const nodes = Array.from(element.childNodes);
+            const same = (piece, node) => (typeof piece === 'string' ? node.nodeType === Node.TEXT_NODE : this.spanLine.has(node));
             let head = 0;
             while (head < pieces.length && head < nodes.length && same(pieces[head], nodes[head])) {
                 ++head;
@@ -312,30 +310,24 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             while (tail < pieces.length - head && tail < nodes.length - head && same(pieces[pieces.length - 1 - tail], nodes[nodes.length - 1 - tail])) {
                 ++tail;
             }
-            for (let k = head; k < nodes.length - tail; ++k) {
-                nodes[k].remove();
+            for (let n = head; n < nodes.length - tail; ++n) {
+                nodes[n].remove();
             }
             const before = tail ? nodes[nodes.length - tail] : null;
-            for (let k = 0; k < pieces.length; ++k) {
-                const piece = pieces[k];
-                const kept = k < head ? nodes[k] : k >= pieces.length - tail ? nodes[nodes.length - (pieces.length - k)] : null;
-                let node = kept;
+            for (let n = 0; n < pieces.length; ++n) {
+                const piece = pieces[n];
+                let node = n < head ? nodes[n] : n >= pieces.length - tail ? nodes[nodes.length - (pieces.length - n)] : null;
                 if (!node) {
                     if (typeof piece === 'string') {
                         node = document.createTextNode(piece);
                     } else {
-                        node = document.createElement('span');
-                        node.className = 'line';
-                        node.tabIndex = -1;
-                        node.lineSpan = true;
-                        node.append(this.text.slice(this.starts[piece], this.ends[piece]));
+                        node = dom.make('span', { class: 'line', tabindex: '-1' }, [this.text.slice(this.starts[piece], this.ends[piece])]);
+                        this.spanLine.set(node, { index: -1 });
                     }
-                    chunk.insertBefore(node, before);
+                    element.insertBefore(node, before);
                 }
                 if (typeof piece === 'string') {
-                    if (node.data !== piece) {
-                        node.data = piece;
-                    }
+                    dom.setData(node, piece);
                 } else {
                     this.fillSpan(node, piece);
                     this.spans.push(node);
@@ -343,11 +335,10 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
                 }
             }
         }
-        this.oldSpans = this.spanIndex;
         this.window = [first, last];
-        this.pre.dataset.lines = String(count);
+        dom.setAttr(this.pre, 'data-lines', count);
         this.updateTabStop();
-        this.events.rendered();
+        this.markPicked(this.picked, true);
         if (hadFocus && this.current >= 0) {
             const span = this.spanOf(this.current);
             if (span) {
@@ -369,29 +360,16 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
     // A line's span: its text and hooks, each written where it differs.
     Transcript.prototype.fillSpan = function (span, index) {
-        const text = this.text.slice(this.starts[index], this.ends[index]);
-        if (span.firstChild.data !== text) {
-            span.firstChild.data = text;
-        }
-        const sector = String(this.sectorAt(index));
-        const search = this.searchAt(index);
-        const line = String(index);
-        if (span.sector !== sector) {
-            span.sector = sector;
-            span.dataset.sector = sector;
-        }
-        if (span.search !== search) {
-            span.search = search;
-            span.dataset.search = search;
-        }
-        if (span.line !== line) {
-            span.line = line;
-            span.dataset.index = line;
-        }
+        const line = this.lines[index];
+        this.spanLine.set(span, line);
+        dom.setData(span.firstChild, this.text.slice(this.starts[index], this.ends[index]));
+        dom.setAttr(span, 'data-sector', line.sector);
+        dom.setAttr(span, 'data-search', line.search);
+        dom.setAttr(span, 'data-index', index);
     };
 
     Transcript.prototype.spanOf = function (index) {
-        return (this.spanIndex && this.spanIndex.get(index)) || null;
+        return this.spanIndex.get(index) || null;
     };
 
     // One line is in the tab order: the current one, or else the first in view.
@@ -402,26 +380,27 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             stop = this.spanOf(Math.max(this.lineAtRow(top), this.window[0])) || this.spans[0] || null;
         }
         for (const span of this.spans) {
-            const index = span === stop ? 0 : -1;
-            if (span.tabIndex !== index) {
-                span.tabIndex = index;
-            }
+            dom.setProperty(span, 'tabIndex', span === stop ? 0 : -1);
         }
         // A pane with no line still scrolls where a long name does not fit; it is a tab stop then.
-        const own = this.spans.length ? -1 : 0;
-        if (this.pre.tabIndex !== own) {
-            this.pre.tabIndex = own;
+        dom.setProperty(this.pre, 'tabIndex', this.spans.length ? -1 : 0);
+    };
+
+    // The chosen line, as the page's state has it; `focus` moves the keyboard focus to it.
+    Transcript.prototype.choose = function (index, focus) {
+        const current = index >= 0 && index < this.lineCount() ? index : -1;
+        if (current !== this.current) {
+            this.current = current;
+            if (current >= 0) {
+                this.reveal(current);
+                if (!this.spanOf(current)) {
+                    this.render(true);
+                }
+            }
+            this.updateTabStop();
         }
-    };
-
-    Transcript.prototype.setCurrent = function (index) {
-        this.current = index;
-        this.updateTabStop();
-    };
-
-    Transcript.prototype.scrolled = function () {
-        if (this.run) {
-            this.render(false);
+        if (focus && current >= 0) {
+            this.focusLine(current);
         }
     };
 
@@ -459,16 +438,6 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
         }
     };
 
-    // The first line of a sector, by the given search where one is given.
-    Transcript.prototype.firstLineOf = function (sector, search) {
-        for (let i = 0; i < this.lineCount(); ++i) {
-            if (this.sectorAt(i) === sector && (!search || this.searchAt(i) === search)) {
-                return i;
-            }
-        }
-        return -1;
-    };
-
     Transcript.prototype.onKey = function (event) {
         const index = this.indexOf(event.target);
         if (index < 0) {
@@ -490,16 +459,20 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
             this.current = -1;
             event.target.blur();
             this.updateTabStop();
-            this.events.chose(null, -1);
+            this.events.chose(-1);
         }
     };
 
     // Marks the spans of a sector as picked out, as the plan does its mark.
-    Transcript.prototype.markPicked = function (sector) {
+    Transcript.prototype.markPicked = function (sector, always) {
+        if (sector === this.picked && !always) {
+            return;
+        }
+        this.picked = sector;
         for (const span of this.spans) {
-            span.classList.toggle('picked', sector !== null && Number(span.sector) === sector);
+            dom.setClass(span, 'picked', sector !== null && this.spanLine.get(span).sector === sector);
         }
     };
 
-    page.Transcript = Transcript;
-})(tagfindPage);
+    return Transcript;
+})(tagfindPage.dom);

@@ -29,7 +29,7 @@ unzip -q "${zips[0]}" -d "$unpacked"
 # scripts and the core's.
 contents=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
 expected=""
-for file in core.js index.html page.js plan.js style.css table.js tagfind-core.js transcript.js; do
+for file in index.html style.css; do
     expected+="./$name/$file "
 done
 [ "$contents" = "$expected" ] || { echo "the zip holds: $contents" >&2; exit 1; }

@@ -12,7 +12,7 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { checks, pickMap, search } from './browser.mjs';
+import { checks, nextFrame, pickMap, search } from './browser.mjs';
 import { mapFile } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -43,8 +43,9 @@ const sectors = [
 const tagged = write('tagged.map', mapFile({ sectors, walls }));
 
 
-const status = (page) =>
-    page.evaluate(() => {
+const status = async (page) => {
+    await nextFrame(page);
+    return page.evaluate(() => {
         const element = document.querySelector('#status');
         return {
             outcome: element.dataset.outcome,
@@ -59,6 +60,7 @@ const status = (page) =>
             })),
         };
     });
+};
 
 const child = (search, outcome, value, lines, carried = false, suggest = null) => ({ search, outcome, value, lines: String(lines), carried, suggest });
 
@@ -93,9 +95,11 @@ try {
         await pickMap(page, tagged);
         await search(page, 'both', { lotag: '40000', hitag: '' });
         await page.click('#status [data-search="hitag"] [data-suggest]');
+        await nextFrame(page);
         assert.equal(await page.$eval('#hitag', (input) => input.value), '-25536');
         assert.deepEqual((await status(page)).searches[1], child('hitag', 'listed', '-25536', 1));
         await page.click('#status [data-search="lotag"] [data-suggest]');
+        await nextFrame(page);
         assert.equal(await page.$eval('#lotag', (input) => input.value), '-25536');
     });
 
@@ -148,10 +152,13 @@ try {
         await page.waitForFunction(() => window.copiedText !== undefined);
         assert.equal(
             await page.evaluate(() => window.copiedText),
-            'search\tsector\twalls\tfirst wall x\tfirst wall y\tlotag\thitag\nlotag\t0\t4\t0\t0\t5\t5\nlotag\t2\t2\t\t\t5\t1\nhitag\t3\t2\t64\t64\t1\t-25536\n',
+            'search\tsector\twalls\tx\ty\tlotag\thitag\nlotag\t0\t4\t0\t0\t5\t5\nlotag\t2\t2\t\t\t5\t1\nhitag\t3\t2\t64\t64\t1\t-25536\n',
         );
         // Sorted by a column, a line without co-ordinates last either way.
-        const order = () => page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => tr.dataset.search + tr.dataset.sector));
+        const order = async () => {
+            await nextFrame(page);
+            return page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => tr.dataset.search + tr.dataset.sector));
+        };
         await page.click('#results th:nth-child(4) button');
         assert.deepEqual(await order(), ['lotag0', 'hitag3', 'lotag2']);
         assert.equal(await page.$eval('#results th:nth-child(4)', (th) => th.getAttribute('aria-sort')), 'ascending');
@@ -187,6 +194,7 @@ try {
         assert.equal(await page.$eval('#free-lotag', (element) => element.textContent), '2');
         assert.equal(await page.$eval('#free-hitag', (element) => element.textContent), '3');
         await page.click('#tags [data-field="hitag"][data-value="2"]');
+        await nextFrame(page);
         assert.equal(await page.$eval('#hitag', (input) => input.value), '2');
         assert.equal(await page.$eval('#mode', (select) => select.value), 'hitag');
         assert.deepEqual((await status(page)).searches, [child('hitag', 'listed', '2', 1)]);
@@ -220,12 +228,14 @@ try {
         await page.keyboard.type('1');
         await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
         assert.deepEqual(await page.$$eval('#maps tr[data-map]', (trs) => trs.map((tr) => tr.dataset.matches)), ['1', '0', '0']);
+        // A row's map is read again from its file, and shown once it is.
         await page.click('#maps tr[data-map="c.map"]');
-        assert.match(await page.$eval('#command', (element) => element.textContent), /tagfind c\.map -lotag/);
+        await page.waitForFunction(() => /tagfind c\.map -lotag/.test(document.querySelector('#command').textContent));
         await page.click('#maps tr[data-map="b.map"]');
-        assert.equal((await status(page)).outcome, 'bad-version');
+        await page.waitForFunction(() => document.querySelector('#status').dataset.outcome === 'bad-version');
         // Files from the chooser cannot be read again: the page says so.
         await page.click('#reload');
+        await nextFrame(page);
         assert.match(await page.$eval('#last-read', (element) => element.textContent), /pick them again/);
     });
 

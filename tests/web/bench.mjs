@@ -257,8 +257,11 @@ async function measurePick(browser, path) {
         const tasks = trace.tasks.filter((task) => task[0] >= start);
         // Without the marks or the frames (an older page, a trace that lacks
         // them) the pick is counted until the end.
+        // The frame that paints the run: the one begun in the task that
+        // showed it (a page that renders in its animation frames), or else the next.
         const shown = trace.shown.find((at) => at >= start);
-        const frame = shown !== undefined && trace.frames.find((one) => one.begun >= shown);
+        const showing = shown !== undefined && trace.tasks.find((task) => task[0] <= shown && shown <= task[1]);
+        const frame = shown !== undefined && trace.frames.find((one) => one.begun >= (showing ? showing[0] : shown));
         const painted = frame ? frame.drawn : Infinity;
         const sum = (list) => list.reduce((total, task) => total + task[1] - task[0], 0);
         picks.push({
@@ -291,15 +294,18 @@ async function measureMaps(browser, paths) {
     await page.type('#hitag', '1');
     const input = await page.$('#map');
     await input.uploadFile(...paths);
-    await page.waitForFunction((count) => document.querySelectorAll('#maps tr[data-map]').length === count && document.querySelector('#maps').dataset.searched === 'all', { timeout: 60000 }, paths.length);
+    // The list makes only the rows in view; its row count says how many it holds.
+    await page.waitForFunction((count) => document.querySelector('#maps').getAttribute('aria-rowcount') === String(count + 1) && document.querySelector('#maps').dataset.searched === 'all', { timeout: 60000 }, paths.length);
+    // Every map's count follows from the answers in the frame that shows
+    // them: the first change of a row's count after a keystroke is every map searched again.
     await page.evaluate(() => {
         window.searchedAll = [];
+        window.keyTimes = [];
         new MutationObserver(() => {
-            if (document.querySelector('#maps').dataset.searched === 'all') {
+            if (window.searchedAll.length < window.keyTimes.length) {
                 window.searchedAll.push(performance.now());
             }
-        }).observe(document.querySelector('#maps'), { attributes: true, attributeFilter: ['data-searched'] });
-        window.keyTimes = [];
+        }).observe(document.querySelector('#maps'), { attributes: true, subtree: true, attributeFilter: ['data-matches'] });
         window.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
     });
     await page.focus('#hitag');
@@ -317,7 +323,7 @@ async function measureMaps(browser, paths) {
         allSearchedMost: Math.max(...times),
         longest: Math.max(0, ...trace.tasks.map((task) => task[1] - task[0])),
         nodes: await domNodes(page),
-        rows: await page.$$eval('#maps tr[data-map]', (rows) => rows.length),
+        rows: await page.$eval('#maps', (table) => Number(table.getAttribute('aria-rowcount')) - 1),
         problems,
     };
     await page.close();

@@ -135,8 +135,14 @@ export async function pickMap(page, path) {
     );
 }
 
-// Chooses the search and types the answers as a user does, key by key; each
-// change re-runs the tool before the next event is handled.
+// Resolves once the page has drawn the frame that follows what was just
+// done: the page renders what changed once per frame.
+export function nextFrame(page) {
+    return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+// Chooses the search and types the answers as a user does, key by key, and
+// waits for the frame that shows them.
 export async function search(page, mode, answers) {
     await page.select('#mode', mode);
     for (const field of ['lotag', 'hitag']) {
@@ -149,6 +155,7 @@ export async function search(page, mode, answers) {
         });
         await page.type(`#${field}`, answers[field]);
     }
+    await nextFrame(page);
 }
 
 // The example search, examples/example.map with lotag 1, in a page of the

@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, pickMap, screenshotExample, search } from './browser.mjs';
+import { checks, nextFrame, pickMap, screenshotExample, search } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -198,7 +198,10 @@ try {
         // From the answer field, Tab reaches the report's lines.
         await page.focus('#lotag');
         await page.keyboard.press('Tab');
-        const pickedNow = () => page.$$eval('.match.picked', (marks) => marks.map((mark) => Number(mark.dataset.sector)));
+        const pickedNow = async () => {
+            await nextFrame(page);
+            return page.$$eval('.match.picked', (marks) => marks.map((mark) => Number(mark.dataset.sector)));
+        };
         assert.deepEqual(await pickedNow(), [1]);
         await page.keyboard.press('ArrowDown');
         assert.deepEqual(await pickedNow(), [2]);

@@ -1,0 +1,116 @@
+// The columns of the page's tables, each said once: its name (the header
+// of copied text and CSV), its title on the page, its width, how a row
+// gives its cell and how it sorts. The tables' headers, their cells, their
+// sorting, the copied text and the CSV all come from these.
+//
+// Uses: tagfindPage.wording. Defines: tagfindPage.columns.
+'use strict';
+
+var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
+
+tagfindPage.columns = (function (wording) {
+    // `value(row)`: the cell's value, a number, a text or null (an empty cell,
+    // sorted after every other either way); `text(row)` what the page shows
+    // and `key(row)` what it sorts by, where they differ from the value;
+    // `width` in ch, room for the widest value and for the title with its
+    // sort mark.
+    function column(name, title, width, value, more) {
+        return Object.freeze(Object.assign({ name, title, width, value, text: null, key: value, sorts: true, align: 'end' }, more));
+    }
+
+    // A report line of the table of matches: { search, searchIndex, sector,
+    // wallCount, hasCoOrds, x, y, lotag, hitag }, and the map it is in for
+    // the mod's export. The searches sort in the order they run.
+    const RESULTS = Object.freeze([
+        column('search', 'search', 7, (row) => row.search, { key: (row) => row.searchIndex, align: 'start' }),
+        column('sector', 'sector', 7, (row) => row.sector),
+        column('walls', 'walls', 7, (row) => row.wallCount),
+        column('x', 'first wall x', 12, (row) => (row.hasCoOrds ? row.x : null)),
+        column('y', 'first wall y', 12, (row) => (row.hasCoOrds ? row.y : null)),
+        column('lotag', 'lotag', 7, (row) => row.lotag),
+        column('hitag', 'hitag', 7, (row) => row.hitag),
+    ]);
+
+    const MAP = column('map', 'map', 24, (row) => row.map, { align: 'start' });
+    const EXPORT_ALL = Object.freeze([MAP, ...RESULTS]);
+
+    // A row of the list of maps: { index, name, found (its words), matches }.
+    const MAPS = Object.freeze([
+        column('map', 'map', null, (row) => row.name, { align: 'start', sorts: false }),
+        column('found', 'found', 24, (row) => row.found, { align: 'start', sorts: false }),
+    ]);
+
+    // A value in use in a field: { field, value, count, maps }.
+    function tagColumns(field, allMaps) {
+        const columns = [
+            column('value', field, 16, (row) => row.value, { text: (row) => wording.tagText(row.value), align: 'start' }),
+            column('sectors', 'sectors', 11, (row) => row.count, { text: (row) => wording.grouped(row.count) }),
+        ];
+        if (allMaps) {
+            columns.push(column('maps', 'maps', 8, (row) => row.maps, { text: (row) => wording.grouped(row.maps) }));
+        }
+        return Object.freeze(columns);
+    }
+
+    // Sorts `rows` by `sort` ({ column: name or null, descending }) over
+    // `columns`, in place; ties, and no column, keep the order they had.
+    function sortRows(rows, columns, sort) {
+        const by = sort && sort.column !== null ? columns.find((one) => one.name === sort.column) : null;
+        if (!by || !by.sorts) {
+            return rows;
+        }
+        const sign = sort.descending ? -1 : 1;
+        const keyed = rows.map((row, at) => ({ row, at, key: by.key(row) }));
+        keyed.sort((a, b) => {
+            if (a.key !== b.key) {
+                if (a.key === null) {
+                    return 1;
+                }
+                if (b.key === null) {
+                    return -1;
+                }
+                return sign * (a.key < b.key ? -1 : 1);
+            }
+            return a.at - b.at;
+        });
+        for (let i = 0; i < rows.length; ++i) {
+            rows[i] = keyed[i].row;
+        }
+        return rows;
+    }
+
+    function cellText(column, row) {
+        if (column.text) {
+            return column.text(row);
+        }
+        const value = column.value(row);
+        return value === null ? '' : String(value);
+    }
+
+    // A field as text and as CSV take it: quoted where it holds the
+    // separator, a quote or a line end (a map's name may).
+    function field(value, separator) {
+        const text = value === null ? '' : String(value);
+        return text.includes(separator) || /["\r\n]/.test(text) ? '"' + text.replace(/"/g, '""') + '"' : text;
+    }
+
+    function delimited(columns, rows, separator, end) {
+        const lines = [columns.map((one) => one.name).join(separator)];
+        for (const row of rows) {
+            lines.push(columns.map((one) => field(one.value(row), separator)).join(separator));
+        }
+        return lines.join(end) + end;
+    }
+
+    // Tab-separated lines, as a spreadsheet takes them from the clipboard.
+    function asText(columns, rows) {
+        return delimited(columns, rows, '\t', '\n');
+    }
+
+    // CSV with CR LF line ends.
+    function asCsv(columns, rows) {
+        return delimited(columns, rows, ',', '\r\n');
+    }
+
+    return { RESULTS, EXPORT_ALL, MAPS, tagColumns, sortRows, cellText, asText, asCsv };
+})(tagfindPage.wording);
