@@ -12,7 +12,7 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { checks, nextFrame, pickMap, search } from './browser.mjs';
+import { checks, frames, pickMap, search } from './browser.mjs';
 import { mapFile } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -44,7 +44,7 @@ const tagged = write('tagged.map', mapFile({ sectors, walls }));
 
 
 const status = async (page) => {
-    await nextFrame(page);
+    await frames(page);
     return page.evaluate(() => {
         const element = document.querySelector('#status');
         return {
@@ -95,11 +95,11 @@ try {
         await pickMap(page, tagged);
         await search(page, 'both', { lotag: '40000', hitag: '' });
         await page.click('#status [data-search="hitag"] [data-suggest]');
-        await nextFrame(page);
+        await frames(page);
         assert.equal(await page.$eval('#hitag', (input) => input.value), '-25536');
         assert.deepEqual((await status(page)).searches[1], child('hitag', 'listed', '-25536', 1));
         await page.click('#status [data-search="lotag"] [data-suggest]');
-        await nextFrame(page);
+        await frames(page);
         assert.equal(await page.$eval('#lotag', (input) => input.value), '-25536');
     });
 
@@ -156,7 +156,7 @@ try {
         );
         // Sorted by a column, a line without co-ordinates last either way.
         const order = async () => {
-            await nextFrame(page);
+            await frames(page);
             return page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => tr.dataset.search + tr.dataset.sector));
         };
         await page.click('#results th:nth-child(4) button');
@@ -194,7 +194,7 @@ try {
         assert.equal(await page.$eval('#free-lotag', (element) => element.textContent), '2');
         assert.equal(await page.$eval('#free-hitag', (element) => element.textContent), '3');
         await page.click('#tags [data-field="hitag"][data-value="2"]');
-        await nextFrame(page);
+        await frames(page);
         assert.equal(await page.$eval('#hitag', (input) => input.value), '2');
         assert.equal(await page.$eval('#mode', (select) => select.value), 'hitag');
         assert.deepEqual((await status(page)).searches, [child('hitag', 'listed', '2', 1)]);
@@ -235,7 +235,7 @@ try {
         await page.waitForFunction(() => document.querySelector('#status').dataset.outcome === 'bad-version');
         // Files from the chooser cannot be read again: the page says so.
         await page.click('#reload');
-        await nextFrame(page);
+        await frames(page);
         assert.match(await page.$eval('#last-read', (element) => element.textContent), /pick them again/);
     });
 

@@ -102,14 +102,20 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
     };
 }
 
-// Picks the file at `path` as the map and waits for the run that follows,
+// Picks the file at `path` as the map (or several files, the first shown)
+// and waits for the run that follows, as shownAfter does.
+export async function pickMap(page, ...paths) {
+    const input = await page.$('#map');
+    await shownAfter(page, () => input.uploadFile(...paths));
+}
+
+// Does `action` (a pick of maps, a click) and waits for the run that follows,
 // and for what the page shows after its first frame (while it is busy).
 // The page is watched for the two attributes that say so, not polled: a
 // poll runs in every frame, and the benchmark would count it as the page's.
-export async function pickMap(page, path) {
+export async function shownAfter(page, action) {
     const runs = await page.$eval('#report', (report) => Number(report.dataset.runs || 0));
-    const input = await page.$('#map');
-    await input.uploadFile(path);
+    await action();
     await page.evaluate(
         (before) =>
             new Promise((done, failed) => {
@@ -135,14 +141,21 @@ export async function pickMap(page, path) {
     );
 }
 
-// Resolves once the page has drawn the frame that follows what was just
-// done: the page renders what changed once per frame.
-export function nextFrame(page) {
-    return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+// Waits until the page has drawn `count` frames: what an input changes may be
+// rendered in the next animation frame, not in the input's own task.
+export async function frames(page, count = 2) {
+    await page.evaluate(
+        (left) =>
+            new Promise((done) => {
+                const next = (n) => (n ? requestAnimationFrame(() => next(n - 1)) : done());
+                next(left);
+            }),
+        count,
+    );
 }
 
 // Chooses the search and types the answers as a user does, key by key, and
-// waits for the frame that shows them.
+// waits for the frames that show them.
 export async function search(page, mode, answers) {
     await page.select('#mode', mode);
     for (const field of ['lotag', 'hitag']) {
@@ -155,7 +168,7 @@ export async function search(page, mode, answers) {
         });
         await page.type(`#${field}`, answers[field]);
     }
-    await nextFrame(page);
+    await frames(page);
 }
 
 // The example search, examples/example.map with lotag 1, in a page of the

@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, nextFrame, pickMap, screenshotExample, search } from './browser.mjs';
+import { checks, frames, pickMap, screenshotExample, search } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -199,7 +199,7 @@ try {
         await page.focus('#lotag');
         await page.keyboard.press('Tab');
         const pickedNow = async () => {
-            await nextFrame(page);
+            await frames(page);
             return page.$$eval('.match.picked', (marks) => marks.map((mark) => Number(mark.dataset.sector)));
         };
         assert.deepEqual(await pickedNow(), [1]);

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, nextFrame, pickMap, search } from './browser.mjs';
+import { checks, frames, pickMap, search } from './browser.mjs';
 import { fullMap, mapFile } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { page: { type: 'string' }, examples: { type: 'string' } } });
@@ -135,13 +135,13 @@ try {
         await search(page, 'lotag', { lotag: '1' });
         await page.click('#report .line[data-sector="3"]');
         await page.click('#show-plan');
-        await nextFrame(page);
+        await frames(page);
         assert.equal(await visible(page, '#plan-view'), true);
         const box = await (await page.$('#plan-view')).boundingBox();
         assert.ok(box.y < 844, 'the plan is not on the screen after the switch');
         assert.deepEqual(await page.$$eval('.match.picked', (marks) => marks.map((mark) => Number(mark.dataset.sector))), [3]);
         await page.click('#show-report');
-        await nextFrame(page);
+        await frames(page);
         assert.equal(await page.$eval('#report .line[tabindex="0"]', (line) => line.dataset.sector), '3');
     }, { size: SIZES[1] });
 

@@ -1,0 +1,622 @@
+// Faults that a user of the page meets, each shown on a map made for it:
+// the plan's marks and key in their own search's colour; a picked sector
+// marked in the report, the table and the plan at once, and let go; no
+// table cell squeezed narrower than its text, at three screen sizes; a late
+// #reload that must not write old bytes into a newer pick; nothing of a map
+// left on the page after a refused one; a caption that speaks of rings only
+// where rings are drawn; the plan redrawn at a new pixel density when only
+// that changes; file names isolated from the text around them; download
+// names cut to what a file system keeps; a content security policy that
+// runs no script but the page's own; and the search kept in the address
+// with no map, and through a reload at once after typing.
+//
+// Everything is read through the page's hooks and what it shows, and after
+// an input only once the page has drawn a frame or two.
+//
+//   node faults_test.mjs --page DIR/index.html --tool PATH/tagfind
+import assert from 'node:assert/strict';
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
+
+import { checks, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { mapFile, range } from './maps.mjs';
+import { runTool } from './tool.mjs';
+
+const { values: options } = parseArgs({ options: { page: { type: 'string' }, tool: { type: 'string' } } });
+if (!options.page || !options.tool) {
+    console.error('usage: node faults_test.mjs --page INDEX_HTML --tool TAGFIND');
+    process.exit(2);
+}
+options.page = resolve(options.page);
+options.tool = resolve(options.tool);
+
+const work = mkdtempSync(join(tmpdir(), 'tagfind-web-faults-'));
+const write = (name, bytes) => {
+    const path = join(work, name);
+    writeFileSync(path, bytes);
+    return path;
+};
+
+// Four walls at the corners of a square of `side` whose top left is (x, y).
+const square = (x, y, side = 600) => [{ x, y }, { x: x + side, y }, { x: x + side, y: y + side }, { x, y: y + side }];
+const fourSquares = [0, 1, 2, 3].flatMap((i) => square(1000 * i, 1000 * (i % 2)));
+
+const SIZE = { width: 1280, height: 800 };
+const { check, close, report } = await checks(options.page, work, { size: SIZE });
+try {
+    // --- The marks and the key in the colour of the search that listed them.
+
+    // Each sector found by one search only, or by both; the fourth square's walls belong to none.
+    const colours = write('colours.map', mapFile({
+        sectors: [
+            { firstWall: 0, wallCount: 4, lotag: 5, hitag: 0 },
+            { firstWall: 4, wallCount: 4, lotag: 0, hitag: 6 },
+            { firstWall: 8, wallCount: 4, lotag: 7, hitag: 7 },
+        ],
+        walls: fourSquares,
+    }));
+    const KINDS = ['lotag', 'hitag', 'both'];
+
+    // How many pixels of #plan-points are of each of the style sheet's
+    // colours named, read from #plan-view as the page reads them.
+    const planPixels = (page, names) =>
+        page.evaluate((names) => {
+            const canvas = document.querySelector('#plan-points');
+            const copy = document.createElement('canvas');
+            copy.width = canvas.width;
+            copy.height = canvas.height;
+            const context = copy.getContext('2d', { willReadFrequently: true });
+            // Whatever the canvas draws with, its picture can be copied.
+            context.drawImage(canvas, 0, 0);
+            const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
+            const style = getComputedStyle(document.querySelector('#plan-view'));
+            const rgb = (css) => {
+                context.fillStyle = '#000';
+                context.fillStyle = css;
+                const text = context.fillStyle;
+                return text.startsWith('#') ? [1, 3, 5].map((at) => parseInt(text.slice(at, at + 2), 16)) : text.match(/[\d.]+/g).slice(0, 3).map(Number);
+            };
+            const wanted = names.map((name) => rgb(style.getPropertyValue(name).trim()));
+            const counts = names.map(() => 0);
+            for (let i = 0; i < pixels.length; i += 4) {
+                if (pixels[i + 3] < 250) {
+                    continue;
+                }
+                wanted.forEach(([r, g, b], k) => {
+                    if (Math.abs(pixels[i] - r) <= 3 && Math.abs(pixels[i + 1] - g) <= 3 && Math.abs(pixels[i + 2] - b) <= 3) {
+                        counts[k] += 1;
+                    }
+                });
+            }
+            return Object.fromEntries(names.map((name, k) => [name, counts[k]]));
+        }, names);
+
+    // The caption's keys: each one's class and whether its colour is the one its class names.
+    const captionKeys = (page) =>
+        page.evaluate(() => {
+            const probe = document.createElement('canvas').getContext('2d');
+            const rgb = (css) => {
+                probe.fillStyle = '#000';
+                probe.fillStyle = css;
+                return probe.fillStyle;
+            };
+            const style = getComputedStyle(document.querySelector('#plan-view'));
+            return [...document.querySelectorAll('#plan-caption .key')].map((key) => {
+                const kind = ['lotag', 'hitag', 'both'].find((one) => key.classList.contains(`by-${one}`));
+                return { kind, own: kind !== undefined && rgb(getComputedStyle(key).color) === rgb(style.getPropertyValue(`--${kind}`).trim()) };
+            });
+        });
+
+    // The search, its answers, and the kind of every sector it lists.
+    const colourCases = [
+        ['lotag', { lotag: '5' }, 'lotag'],
+        ['hitag', { hitag: '6' }, 'hitag'],
+        ['both', { lotag: '7', hitag: '7' }, 'both'],
+    ];
+    for (const scheme of ['light', 'dark']) {
+        for (const [mode, answers, kind] of colourCases) {
+            await check(`a ${mode} search marks its sector and keys it in --${kind} alone (${scheme})`, async (page) => {
+                await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+                await pickMap(page, colours);
+                await search(page, mode, answers);
+                await frames(page);
+                assert.equal(await page.$$eval('.match', (marks) => marks.length), 1, 'the search does not list one sector');
+                const counts = await planPixels(page, KINDS.map((one) => `--${one}`));
+                for (const other of KINDS) {
+                    if (other === kind) {
+                        assert.ok(counts[`--${other}`] > 0, `no pixel of --${other} on the plan: ${JSON.stringify(counts)}`);
+                    } else {
+                        assert.equal(counts[`--${other}`], 0, `the plan holds --${other}: ${JSON.stringify(counts)}`);
+                    }
+                }
+                const keys = await captionKeys(page);
+                assert.ok(keys.some((key) => key.kind === kind), `the caption has no key for the ${kind} search: ${JSON.stringify(keys)}`);
+                assert.ok(keys.every((key) => key.own), `a key is not in its own search's colour: ${JSON.stringify(keys)}`);
+            });
+        }
+    }
+
+    // --- The picked sector, marked in the report, the table and the plan.
+
+    // Sector 1 is listed by both searches: two lines, two rows, one ring.
+    const pickable = write('pickable.map', mapFile({
+        sectors: [
+            { firstWall: 0, wallCount: 4, lotag: 1, hitag: 0 },
+            { firstWall: 4, wallCount: 4, lotag: 1, hitag: 5 },
+            { firstWall: 8, wallCount: 4, lotag: 1, hitag: 0 },
+            { firstWall: 12, wallCount: 4, lotag: 0, hitag: 5 },
+        ],
+        walls: fourSquares,
+    }));
+    // Where sector `sector` is marked, and where it is shown, as search and sector.
+    const pickedState = (page, sector) =>
+        page.evaluate((sector) => {
+            const names = (selector) => [...document.querySelectorAll(selector)].map((element) => (element.dataset.search || '') + element.dataset.sector);
+            return {
+                rows: names('#results tr.picked'),
+                rowsOfSector: names(`#results tr[data-sector="${sector}"]`),
+                lines: names('#report .line.picked'),
+                linesOfSector: names(`#report .line[data-sector="${sector}"]`),
+                rings: names('.match.picked'),
+            };
+        }, sector);
+
+    // How the sector is picked, and how it is let go.
+    const away = (page) => page.mouse.move(1, 1);
+    const pickWays = [
+        ['pointing at its report line', (page) => page.hover('#report .line[data-sector="1"]'), away],
+        ['focusing its report line', (page) => page.focus('#report .line[data-sector="1"]'), (page) => page.keyboard.press('Escape')],
+        ['pointing at its row of the table', (page) => page.hover('#results tr[data-sector="1"]'), away],
+    ];
+    for (const [way, pick, letGo] of pickWays) {
+        await check(`${way} marks the sector's rows, lines and ring, and only those; letting go clears them all`, async (page) => {
+            await pickMap(page, pickable);
+            await search(page, 'both', { lotag: '1', hitag: '5' });
+            await frames(page);
+            await pick(page);
+            await frames(page);
+            const state = await pickedState(page, 1);
+            assert.deepEqual(state.rowsOfSector, ['lotag1', 'hitag1'], 'the table does not list sector 1 twice');
+            assert.deepEqual(state.linesOfSector, ['lotag1', 'hitag1'], 'the report does not show sector 1\'s two lines');
+            assert.deepEqual(state.rows, state.rowsOfSector, 'the rows marked are not the sector\'s');
+            assert.deepEqual(state.lines, state.linesOfSector, 'the lines marked are not the sector\'s');
+            assert.deepEqual(state.rings, ['1'], 'the ring marked is not the sector\'s');
+            await letGo(page);
+            await frames(page);
+            const after = await pickedState(page, 1);
+            assert.deepEqual([after.rows, after.lines, after.rings], [[], [], []], 'a mark stays after the sector was let go');
+        });
+    }
+
+    // --- No cell of a table overflows, whatever part of the table is in view.
+
+    // 1,024 sectors of 8 walls at seven-digit co-ordinates. Sectors 0-511
+    // have lotag 1 and 32 hitags from -23745 down; sectors 512-1023 have
+    // hitag -23744 and 32 lotags from -23744 down: 33 values in each field,
+    // and the lotag 1, hitag -23744 search lists 512 + 512 = 1,024 rows.
+    const wideWalls = [];
+    for (let sector = 0; sector < 1024; ++sector) {
+        const left = -2000000 - (sector % 32) * 20000;
+        const top = 1000000 + Math.floor(sector / 32) * 20000;
+        for (const [dx, dy] of [[0, 0], [6000, 0], [12000, 0], [12000, 6000], [12000, 12000], [6000, 12000], [0, 12000], [0, 6000]]) {
+            wideWalls.push({ x: left + dx, y: top + dy });
+        }
+    }
+    const wide = write('wide.map', mapFile({
+        sectors: range(1024).map((sector) => ({
+            firstWall: 8 * sector,
+            wallCount: 8,
+            lotag: sector < 512 ? 1 : -23744 - (sector % 32),
+            hitag: sector < 512 ? -23745 - (sector % 32) : -23744,
+        })),
+        walls: wideWalls,
+    }));
+    const second = write('second.map', mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: 1 }], walls: square(0, 0) }));
+
+    // The box that scrolls a table, scrolled into the page's view and to a
+    // share of its height; what the table then renders is read after a frame.
+    const scrollTable = (page, id, share) =>
+        page.evaluate(
+            (id, share) => {
+                const table = document.getElementById(id);
+                let box = table.parentElement;
+                while (box && !/auto|scroll/.test(getComputedStyle(box).overflowY)) {
+                    box = box.parentElement;
+                }
+                box.scrollIntoView({ block: 'center' });
+                box.scrollTop = Math.round(share * (box.scrollHeight - box.clientHeight));
+                return { long: box.scrollHeight > box.clientHeight + 1, scrolled: box.scrollTop };
+            },
+            id,
+            share,
+        );
+    const overflowingCells = (page, id) =>
+        page.$eval(`#${id}`, (table) => {
+            const cells = [...table.querySelectorAll('th, td')].filter((cell) => cell.checkVisibility());
+            const over = cells
+                .filter((cell) => cell.scrollWidth > cell.clientWidth)
+                .map((cell) => `row ${cell.parentElement.rowIndex} cell ${cell.cellIndex} “${cell.textContent}” ${cell.scrollWidth} > ${cell.clientWidth}`);
+            return { cells: cells.length, rows: table.querySelectorAll('tbody tr[data-sector], tbody tr[data-field], tbody tr[data-map]').length, over };
+        });
+
+    for (const size of [SIZE, { width: 390, height: 844 }, { width: 320, height: 640 }]) {
+        await check(`at ${size.width}×${size.height} no cell of #results, #lotags, #hitags or #maps overflows, at the top, middle or end of each`, async (page) => {
+            await pickMap(page, wide, second);
+            await search(page, 'both', { lotag: '1', hitag: '-23744' });
+            await page.waitForFunction(() => document.querySelectorAll('#maps tr[data-map][data-matches]').length === 2);
+            await frames(page);
+            assert.deepEqual(await page.$$eval('#status [data-search]', (items) => items.map((item) => item.dataset.lines)), ['512', '512']);
+            const faults = [];
+            for (const id of ['results', 'lotags', 'hitags', 'maps']) {
+                for (const share of [0, 0.5, 1]) {
+                    const box = await scrollTable(page, id, share);
+                    await frames(page);
+                    if (id !== 'maps') {
+                        assert.ok(box.long, `#${id} is not longer than its box`);
+                        assert.ok(share === 0 || box.scrolled > 0, `#${id} did not scroll`);
+                    }
+                    const { cells, rows, over } = await overflowingCells(page, id);
+                    assert.ok(cells > 0 && rows > 0, `#${id} shows no rows`);
+                    faults.push(...over.map((cell) => `#${id} at ${share * 100}%: ${cell}`));
+                }
+            }
+            assert.deepEqual(faults.slice(0, 12), [], `${faults.length} cells overflow`);
+        }, { size });
+    }
+
+    // --- A late read by #reload does not write old bytes into a newer pick.
+
+    await check('#reload answered after another map was picked leaves that map shown as it is', async (page) => {
+        const older = mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: 5 }, { firstWall: 1, wallCount: 3, lotag: 5 }], walls: square(0, 0) });
+        const newer = write('newer.map', mapFile({
+            sectors: [{ firstWall: 0, wallCount: 4, lotag: 5 }, { firstWall: 4, wallCount: 4, lotag: 2 }, { firstWall: 4, wallCount: 4, lotag: 5 }, { firstWall: 2, wallCount: 2, lotag: 5 }],
+            walls: [...square(-3000, -3000), ...square(5000, 7000)],
+        }));
+        // The browser's picker, standing in: its handle gives the file at once
+        // the first time and 1.5 s later each time after, as a slow disk would.
+        await page.evaluate((bytes) => {
+            const data = new Uint8Array(bytes);
+            let reads = 0;
+            window.showOpenFilePicker = () =>
+                Promise.resolve([{
+                    kind: 'file',
+                    name: 'older.map',
+                    getFile: () => {
+                        reads += 1;
+                        const file = new File([data], 'older.map');
+                        if (reads === 1) {
+                            return Promise.resolve(file);
+                        }
+                        window.slowReadStarted = true;
+                        return new Promise((done) => setTimeout(() => {
+                            window.slowReadAnswered = true;
+                            done(file);
+                        }, 1500));
+                    },
+                }]);
+        }, [...older]);
+        await search(page, 'lotag', { lotag: '5' });
+        await shownAfter(page, () => page.click('#map'));
+        assert.equal(await page.$eval('#status [data-search="lotag"]', (item) => item.dataset.lines), '2', 'the picked map is not shown');
+        await page.click('#reload');
+        await page.waitForFunction(() => window.slowReadStarted === true);
+        await pickMap(page, newer);
+        const tool = await runTool(options.tool, work, 'newer.map', 'lotag', { lotag: '5' });
+        const shown = () => page.evaluate(() => [document.querySelector('#report').textContent, document.querySelector('#command').textContent]);
+        assert.equal((await shown())[0], tool.stdout.toString('utf8'), 'the newer map is not shown');
+        await page.waitForFunction(() => window.slowReadAnswered === true, { timeout: 5000 });
+        // The fault is something the page does after the read answers, and a
+        // mended page does nothing then: no condition can be waited for, so
+        // the page is given half a second, far more than reading a small
+        // file takes, and its frames.
+        await new Promise((done) => setTimeout(done, 500));
+        await frames(page);
+        const [text, command] = await shown();
+        assert.equal(text, tool.stdout.toString('utf8'), 'the report is no longer the newer map\'s');
+        assert.match(command, /tagfind newer\.map -lotag/);
+        assert.doesNotMatch(command, /older/);
+    });
+
+    // --- After a refused map nothing of the one before it is left.
+
+    await check('a refused map after a good one leaves none of its free values, tags, rows or marks', async (page) => {
+        // Lotags 1-3 and hitags 1-8 in use: 4 and 9 are free. Sector 2 has no wall in the plan.
+        const stocked = write('stocked.map', mapFile({
+            sectors: [
+                { firstWall: 0, wallCount: 4, lotag: 1, hitag: 1 },
+                { firstWall: 4, wallCount: 4, lotag: 2, hitag: 2 },
+                { firstWall: 9000, wallCount: 4, lotag: 1, hitag: 3 },
+                ...[4, 5, 6, 7, 8].map((hitag) => ({ firstWall: 8, wallCount: 4, lotag: 3, hitag })),
+            ],
+            walls: fourSquares,
+        }));
+        const refused = write('refused.map', mapFile({ version: 6 }));
+        const left = (page) =>
+            page.evaluate(() => {
+                const free = (id) => {
+                    const element = document.getElementById(id);
+                    return { shown: element.checkVisibility() ? element.textContent : null, value: element.dataset.value ?? null };
+                };
+                return {
+                    freeLotag: free('free-lotag'),
+                    freeHitag: free('free-hitag'),
+                    tags: document.querySelectorAll('#tags [data-field]').length,
+                    rows: document.querySelectorAll('#results tbody tr[data-sector]').length,
+                    marks: document.querySelectorAll('.match').length,
+                };
+            });
+        await pickMap(page, stocked);
+        await search(page, 'lotag', { lotag: '1' });
+        await frames(page);
+        assert.deepEqual(await left(page), {
+            freeLotag: { shown: '4', value: '4' },
+            freeHitag: { shown: '9', value: '9' },
+            tags: 11,
+            rows: 2,
+            marks: 2,
+        });
+        await pickMap(page, refused);
+        await frames(page);
+        assert.equal(await page.$eval('#status', (element) => element.dataset.outcome), 'bad-version');
+        const after = await left(page);
+        const faults = [];
+        for (const [field, id, old] of [['freeLotag', '#free-lotag', '4'], ['freeHitag', '#free-hitag', '9']]) {
+            if (after[field].shown !== null && after[field].shown.includes(old)) {
+                faults.push(`${id} shows ${old}`);
+            }
+            if (after[field].value === old) {
+                faults.push(`${id} carries data-value ${old}`);
+            }
+        }
+        for (const [what, count] of [['#tags rows', after.tags], ['#results rows', after.rows], ['.match marks', after.marks]]) {
+            if (count) {
+                faults.push(`${count} ${what} left`);
+            }
+        }
+        assert.deepEqual(faults, [], 'the good map is not all gone');
+    });
+
+    // --- The caption speaks of rings only where rings are drawn.
+
+    // Sectors listed by lotag 3 of which none has a wall in the plan of 8 walls; sector 0, unlisted, has them all.
+    const unringed = [
+        ['first walls past the table', { firstWall: 9000, wallCount: 4 }],
+        ['first walls before it, their walls ending before it too', { firstWall: -5, wallCount: 3 }],
+        ['first walls in the table but past the walls declared', { firstWall: 50, wallCount: 2 }],
+    ];
+    for (const [title, sector] of unringed) {
+        await check(`no ring drawn, no ring in the caption: ${title}`, async (page) => {
+            const path = write('unringed.map', mapFile({
+                sectors: [{ firstWall: 0, wallCount: 8, lotag: 9 }, { ...sector, lotag: 3 }, { ...sector, lotag: 3 }],
+                walls: [...square(0, 0), ...square(1000, 1000)],
+            }));
+            await pickMap(page, path);
+            await search(page, 'lotag', { lotag: '3' });
+            await frames(page);
+            assert.equal(await page.$eval('#status [data-search]', (item) => item.dataset.lines), '2');
+            assert.equal(await page.$$eval('.match', (marks) => marks.length), 2, 'the two sectors are not each named');
+            assert.equal(await page.$$eval('#plan-view .match', (marks) => marks.length), 0, 'a ring stands for a sector with no wall in the plan');
+            const caption = await page.$eval('#plan-caption', (element) => element.textContent);
+            assert.doesNotMatch(caption, /\bring/i, `the caption speaks of rings: “${caption}”`);
+        });
+    }
+
+    // --- A new pixel density alone redraws the plan at that density.
+
+    await check('the plan is redrawn at twice the pixels when only the device pixel ratio doubles', async (page) => {
+        await pickMap(page, colours);
+        await search(page, 'lotag', { lotag: '5' });
+        await frames(page);
+        const measure = () =>
+            page.evaluate(() => {
+                const canvas = document.querySelector('#plan-points');
+                const box = canvas.getBoundingClientRect();
+                return { ratio: devicePixelRatio, inner: [innerWidth, innerHeight], css: [box.width, box.height], pixels: [canvas.width, canvas.height] };
+            });
+        const before = await measure();
+        assert.equal(before.ratio, 1);
+        assert.ok(Math.abs(before.pixels[0] - before.css[0]) <= 1 && Math.abs(before.pixels[1] - before.css[1]) <= 1, `not drawn at one pixel per CSS pixel: ${JSON.stringify(before)}`);
+        const client = await page.createCDPSession();
+        await client.send('Emulation.setDeviceMetricsOverride', { width: SIZE.width, height: SIZE.height, deviceScaleFactor: 2, mobile: false });
+        // Chromium's emulation changes the ratio without evaluating the media
+        // queries again, as a move to another screen does (nor does it tell a
+        // ResizeObserver of device pixels): emulating the media type anew, still
+        // none, makes it evaluate them, and changes nothing else.
+        await client.send('Emulation.setEmulatedMedia', { media: '' });
+        await page.waitForFunction(() => devicePixelRatio === 2);
+        const sharp = (state) => Math.abs(state.pixels[0] - 2 * state.css[0]) <= 2 && Math.abs(state.pixels[1] - 2 * state.css[1]) <= 2;
+        // A page that never redraws is told by the assertions below, with what it shows, not by a timeout.
+        await page
+            .waitForFunction(() => {
+                const canvas = document.querySelector('#plan-points');
+                const box = canvas.getBoundingClientRect();
+                return Math.abs(canvas.width - 2 * box.width) <= 2 && Math.abs(canvas.height - 2 * box.height) <= 2;
+            }, { timeout: 2000, polling: 'raf' })
+            .catch(() => {});
+        await frames(page);
+        const after = await measure();
+        // The plan's box kept its size: the density is all that changed.
+        assert.deepEqual([after.inner, after.css], [before.inner, before.css], 'the viewport changed its size');
+        assert.ok(sharp(after), `the canvas is not at the new density: ${JSON.stringify(after)}`);
+        assert.ok((await planPixels(page, ['--lotag']))['--lotag'] > 0, 'the canvas was not drawn again');
+    });
+
+    // --- A file's name is isolated from the text around it.
+
+    // U+202E (right-to-left override) turns the text after it around, up to
+    // the end of the element that isolates it or of its paragraph.
+    const OVERRIDE = '\u202E';
+    const evil = write(`evil${OVERRIDE}pam.map`, mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: 5 }], walls: square(0, 0) }));
+    const plain = write('plain.map', mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: 5 }, { firstWall: 0, wallCount: 4, lotag: 5 }], walls: square(0, 0) }));
+    const evilRefused = write(`old${OVERRIDE}pam.map`, mapFile({ version: 6 }));
+    // Per text of `selector` that holds the override: the text of the nearest
+    // element around it that isolates it (null: none does), up to `selector`'s own.
+    const isolations = (page, selector) =>
+        page.$$eval(selector, (roots, mark) =>
+            roots.flatMap((root) => {
+                const found = [];
+                const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+                for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                    if (!node.data.includes(mark)) {
+                        continue;
+                    }
+                    let isolating = null;
+                    for (let element = node.parentElement; element && !isolating; element = element === root ? null : element.parentElement) {
+                        const style = getComputedStyle(element);
+                        // A paragraph of its own, such as a table cell or a block, isolates as well.
+                        if (element.localName === 'bdi' || ['isolate', 'isolate-override', 'plaintext'].includes(style.unicodeBidi) || !['inline', 'contents'].includes(style.display)) {
+                            isolating = element;
+                        }
+                    }
+                    found.push(isolating ? isolating.textContent : null);
+                }
+                return found;
+            }), OVERRIDE);
+    const nameCases = [
+        ['one map: #command', [evil], `evil${OVERRIDE}pam.map`, ['#command'], 'lotag'],
+        ['several maps: #command and #maps', [evil, plain], `evil${OVERRIDE}pam.map`, ['#command', '#maps tr[data-map]'], 'lotag'],
+        ['a refused map: #command and #status', [evilRefused], `old${OVERRIDE}pam.map`, ['#command', '#status'], 'bad-version'],
+    ];
+    for (const [title, paths, name, places, outcome] of nameCases) {
+        await check(`a name holding U+202E is isolated from the text around it, ${title}`, async (page) => {
+            await search(page, 'lotag', { lotag: '5' });
+            await pickMap(page, ...paths);
+            if (paths.length > 1) {
+                await page.waitForFunction((count) => document.querySelectorAll('#maps tr[data-map][data-matches]').length === count, {}, paths.length);
+            }
+            await frames(page);
+            assert.equal(await page.$eval('#status', (element) => element.dataset.outcome), outcome === 'lotag' ? 'loaded' : outcome);
+            const faults = [];
+            for (const place of places) {
+                const found = await isolations(page, place);
+                // #status need not name the map; where it does, the name is isolated there too.
+                if (place !== '#status' && !found.length) {
+                    faults.push(`${place} does not show the name`);
+                }
+                for (const text of found) {
+                    const rest = text === null ? null : text.split(name).join('');
+                    if (rest === null) {
+                        faults.push(`in ${place} no element isolates the name`);
+                    } else if (!/^['"\s]*$/.test(rest)) {
+                        faults.push(`in ${place} the element that isolates the name also holds “${rest.slice(0, 60)}”`);
+                    }
+                }
+            }
+            assert.deepEqual(faults, []);
+        });
+    }
+
+    // --- Download names cut to what a file system keeps.
+
+    // Bases whose "-tagfind.csv" name, and the browser's name for the
+    // download in progress, pass the 255 bytes a file name may have.
+    const longNames = [
+        ['Latin letters', 'x'.repeat(236)],
+        ['characters of three bytes', '地'.repeat(78)],
+        ['characters of four bytes, two UTF-16 units each', '😀'.repeat(59)],
+    ];
+    for (const [title, base] of longNames) {
+        await check(`#csv of a map named with ${Buffer.byteLength(base + '.map')} bytes of ${title} saves a name of at most 255 bytes, cut between characters`, async (page) => {
+            const name = base + '.map';
+            const folder = mkdtempSync(join(work, 'downloads-'));
+            await pickMap(page, write(name, mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: 5 }], walls: square(0, 0) })));
+            await search(page, 'lotag', { lotag: '5' });
+            await frames(page);
+            const client = await page.browser().target().createCDPSession();
+            try {
+                const ended = new Promise((done) => {
+                    client.on('Browser.downloadProgress', (event) => {
+                        if (event.state === 'completed' || event.state === 'canceled') {
+                            done(event.state);
+                        }
+                    });
+                });
+                await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+                await page.click('#csv');
+                const state = await Promise.race([ended, new Promise((done) => setTimeout(() => done('no download within 10 s'), 10000))]);
+                assert.equal(state, 'completed', 'the download did not complete');
+            } finally {
+                await client.detach();
+            }
+            const saved = readdirSync(folder, { encoding: 'buffer' });
+            assert.equal(saved.length, 1, `the folder holds ${saved.length} files`);
+            const bytes = saved[0];
+            const savedName = new TextDecoder('utf-8', { fatal: false }).decode(bytes);
+            assert.ok(bytes.length <= 255, `the name has ${bytes.length} bytes`);
+            assert.doesNotThrow(() => new TextDecoder('utf-8', { fatal: true }).decode(bytes), 'the name is not whole UTF-8');
+            assert.ok(!savedName.includes('\uFFFD'), `the name holds U+FFFD: ${savedName}`);
+            assert.ok(savedName.endsWith('-tagfind.csv'), `the name is ${savedName}`);
+            assert.ok(savedName.startsWith([...base].slice(0, 8).join('')), `the name does not begin with the map's: ${savedName}`);
+            assert.match(readFileSync(join(folder, savedName), 'utf8'), /^search,sector,walls,x,y,lotag,hitag\r\nlotag,0,4,0,0,5,0\r\n$/);
+        });
+    }
+
+    // --- The policy runs the page's own scripts and no other.
+
+    const other = write('other.js', 'window.intruder = true;\n');
+    const intruders = [
+        ['a script file beside the maps, outside the page\'s folder', 'file'],
+        ['an inline script', 'inline'],
+        ['a script from a blob: address made in the page', 'blob'],
+    ];
+    for (const [title, kind] of intruders) {
+        await check(`the page's policy refuses ${title}`, async (page) => {
+            await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            await page.evaluate((kind, src) => {
+                window.violations = [];
+                document.addEventListener('securitypolicyviolation', (event) => window.violations.push(event.effectiveDirective));
+                const script = document.createElement('script');
+                if (kind === 'inline') {
+                    script.textContent = 'window.intruder = true;';
+                } else {
+                    script.src = kind === 'blob' ? URL.createObjectURL(new Blob(['window.intruder = true;'], { type: 'text/javascript' })) : src;
+                }
+                document.head.append(script);
+            }, kind, pathToFileURL(other).href);
+            await page.waitForFunction(() => window.intruder === true || window.violations.length > 0, { timeout: 5000 });
+            const { ran, violations } = await page.evaluate(() => ({ ran: window.intruder === true, violations: window.violations }));
+            assert.equal(ran, false, 'the script ran');
+            assert.ok(violations.some((directive) => directive === 'script-src-elem' || directive === 'script-src'), `violations: ${JSON.stringify(violations)}`);
+        }, { allowed: /Content Security Policy|Refused to (load|execute)/ });
+    }
+
+    // --- The address keeps the search with no map, and through a reload at once.
+
+    const fieldsOf = (page) => page.evaluate(() => ['mode', 'lotag', 'hitag'].map((id) => document.getElementById(id).value));
+
+    await check('with no map the fragment follows the fields', async (page) => {
+        await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+        await search(page, 'both', { lotag: '1', hitag: '5' });
+        const reached = (hash) => page.waitForFunction((hash) => location.hash === hash, { timeout: 3000 }, hash).then(() => true, () => false);
+        assert.ok(await reached('#mode=both&lotag=1&hitag=5'), `the fragment is “${await page.evaluate(() => location.hash)}”`);
+        await page.select('#mode', 'hitag');
+        // Where the fragment never follows, the assertion below says what it holds, not a timeout.
+        await page
+            .waitForFunction(() => new URLSearchParams(location.hash.slice(1)).get('mode') === 'hitag', { timeout: 3000 })
+            .catch(() => {});
+        const state = new URLSearchParams((await page.evaluate(() => location.hash)).slice(1));
+        assert.deepEqual([state.get('mode'), state.get('hitag')], ['hitag', '5'], `the fragment is “${state}”`);
+    });
+
+    for (const withMap of [false, true]) {
+        await check(`a reload right after typing keeps the answers, ${withMap ? 'a map shown' : 'no map'}`, async (page) => {
+            await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            if (withMap) {
+                await pickMap(page, colours);
+            }
+            await search(page, 'both', { lotag: '1', hitag: '5' });
+            // At once: a reload takes the address as it is when it starts, so
+            // an answer written into it later, or as the page goes, is lost.
+            await page.reload({ waitUntil: 'load' });
+            await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            await frames(page);
+            assert.deepEqual(await fieldsOf(page), ['both', '1', '5']);
+        });
+    }
+} finally {
+    await close();
+}
+report();
