@@ -13,7 +13,7 @@ tagfindPage.columns = (function (wording) {
     // sorted after every other either way); `text(row)` what the page shows
     // and `key(row)` what it sorts by, where they differ from the value;
     // `width` in ch, room for the widest value and for the title with its
-    // sort mark.
+    // sort mark, or a function of the rows shown that gives it.
     function column(name, title, width, value, more) {
         return Object.freeze(Object.assign({ name, title, width, value, text: null, key: value, sorts: true, align: 'end' }, more));
     }
@@ -34,9 +34,15 @@ tagfindPage.columns = (function (wording) {
     const MAP = column('map', 'map', 24, (row) => row.map, { align: 'start' });
     const EXPORT_ALL = Object.freeze([MAP, ...RESULTS]);
 
+    // The widest text a column's rows give, in characters: for a column of names.
+    function widest(text, least) {
+        return (rows) => rows.reduce((most, row) => Math.max(most, text(row).length), least);
+    }
+
     // A row of the list of maps: { index, name, found (its words), matches }.
+    // A map's name is shown whole: its column is as wide as the longest.
     const MAPS = Object.freeze([
-        column('map', 'map', null, (row) => row.name, { align: 'start', sorts: false }),
+        column('map', 'map', widest((row) => row.name, 8), (row) => row.name, { align: 'start', sorts: false }),
         column('found', 'found', 24, (row) => row.found, { align: 'start', sorts: false }),
     ]);
 

@@ -27,6 +27,7 @@ tagfindPage.VirtualTable = (function (dom, columnsOf) {
         this.decorate = decorate;
         this.columns = [];
         this.columnsKey = null;
+        this.cols = [];
         this.rows = [];
         this.pool = [];
         this.rowHeight = 0;
@@ -70,17 +71,9 @@ tagfindPage.VirtualTable = (function (dom, columnsOf) {
         }
         this.columnsKey = key;
         this.columns = columns;
-        this.colgroup.replaceChildren(
-            ...columns.map((column) => {
-                const col = dom.make('col');
-                // Room for the column's widest text and its cell's padding;
-                // a column of no width takes what the others leave.
-                if (column.width !== null) {
-                    col.style.width = 'calc(' + column.width + 'ch + 1.2rem)';
-                }
-                return col;
-            }),
-        );
+        this.cols = columns.map(() => dom.make('col'));
+        this.colgroup.replaceChildren(...this.cols);
+        this.setWidths();
         const cells = columns.map((column) => {
             const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align });
             cell.append(column.sorts ? dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title }, [column.title]) : column.title);
@@ -97,6 +90,14 @@ tagfindPage.VirtualTable = (function (dom, columnsOf) {
         }
         this.pool = [];
         this.window = [0, 0];
+    };
+
+    // Each column room for its widest text and its cell's padding.
+    VirtualTable.prototype.setWidths = function () {
+        this.columns.forEach((column, k) => {
+            const width = typeof column.width === 'function' ? column.width(this.rows) : column.width;
+            dom.setStyle(this.cols[k], 'width', 'calc(' + width + 'ch + 1.2rem)');
+        });
     };
 
     // Read before the page changes anything, so that it forces no layout of its own.
@@ -123,6 +124,7 @@ tagfindPage.VirtualTable = (function (dom, columnsOf) {
     // sorted column's header.
     VirtualTable.prototype.show = function (rows, sort) {
         this.rows = rows;
+        this.setWidths();
         dom.setAttr(this.table, 'aria-rowcount', rows.length + 1);
         for (const cell of this.head.rows[0] ? this.head.rows[0].cells : []) {
             const button = cell.firstElementChild;
