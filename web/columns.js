@@ -39,21 +39,44 @@ tagfindPage.columns = (function (wording) {
         return (rows) => rows.reduce((most, row) => Math.max(most, text(row).length), least);
     }
 
-    // A row of the list of maps: { index, name, found (its words), matches }.
-    // A map's name is shown whole: its column is as wide as the longest.
-    const MAPS = Object.freeze([
-        column('map', 'map', widest((row) => row.name, 8), (row) => row.name, { align: 'start', sorts: false }),
-        column('found', 'found', 24, (row) => row.found, { align: 'start', sorts: false }),
-    ]);
+    // A row of the list of maps: { index, name, lotag, hitag, sectors,
+    // refusal }: the sectors each search found (null where it read no
+    // number), the sectors found in all (null where no search read one),
+    // or the words for a map refused. A map's name is shown whole: its
+    // column is as wide as the longest. The searches' columns are those of
+    // the searches that run.
+    const MAP_NAME = column('map', 'map', widest((row) => row.name, 8), (row) => row.name, { align: 'start' });
+    const NO_NUMBER = '—';
+
+    function found(search) {
+        return column(search, search, 7, (row) => (row.refusal ? null : row[search]), {
+            text: (row) => (row.refusal ? '' : row[search] === null ? NO_NUMBER : wording.grouped(row[search])),
+        });
+    }
+
+    const MAP_SECTORS = column('sectors', 'sectors', widest((row) => sectorsText(row), 7), (row) => (row.refusal ? null : row.sectors), {
+        text: (row) => sectorsText(row),
+    });
+
+    function sectorsText(row) {
+        return row.refusal || (row.sectors === null ? NO_NUMBER : wording.grouped(row.sectors));
+    }
+
+    function mapColumns(mode) {
+        return Object.freeze([MAP_NAME, ...(mode === 'hitag' ? [] : [found('lotag')]), ...(mode === 'lotag' ? [] : [found('hitag')]), MAP_SECTORS]);
+    }
 
     // A value in use in a field: { field, value, count, maps }.
     function tagColumns(field, allMaps) {
+        const value = (row) => wording.tagText(row.value);
+        const count = (row) => wording.grouped(row.count);
         const columns = [
-            column('value', field, 16, (row) => row.value, { text: (row) => wording.tagText(row.value), align: 'start' }),
-            column('sectors', 'sectors', 11, (row) => row.count, { text: (row) => wording.grouped(row.count) }),
+            column('value', field, widest(value, 7), (row) => row.value, { text: value, align: 'start' }),
+            column('sectors', 'sectors', widest(count, 9), (row) => row.count, { text: count }),
         ];
         if (allMaps) {
-            columns.push(column('maps', 'maps', 8, (row) => row.maps, { text: (row) => wording.grouped(row.maps) }));
+            const maps = (row) => wording.grouped(row.maps);
+            columns.push(column('maps', 'maps', widest(maps, 6), (row) => row.maps, { text: maps }));
         }
         return Object.freeze(columns);
     }
@@ -118,5 +141,5 @@ tagfindPage.columns = (function (wording) {
         return delimited(columns, rows, ',', '\r\n');
     }
 
-    return { RESULTS, EXPORT_ALL, MAPS, tagColumns, sortRows, cellText, asText, asCsv };
+    return { RESULTS, EXPORT_ALL, mapColumns, tagColumns, sortRows, cellText, asText, asCsv };
 })(tagfindPage.wording);

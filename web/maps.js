@@ -115,12 +115,15 @@ tagfindPage.maps = (function (files, tags, store) {
     }
 
     // Takes a new set of maps ({ entries, skipped, folder }, files.js) and
-    // shows the first as soon as it is read.
+    // shows the first as soon as it is read; or, where a shared link asked
+    // for one of them, that map with its sector picked.
     function take(picked) {
         const before = store.current();
         const picks = before.picks + 1;
         const shows = before.shows + 1;
         const entries = picked.entries.map((entry) => Object.assign({}, entry, { read: null }));
+        const asked = before.asked;
+        const first = Math.max(asked ? entries.findIndex((entry) => entry.path === asked.map) : 0, 0);
         store.change({
             picks,
             shows,
@@ -128,6 +131,7 @@ tagfindPage.maps = (function (files, tags, store) {
             mapsRead: before.mapsRead + 1,
             folder: picked.folder,
             skipped: picked.skipped,
+            reading: { done: 0, total: entries.length },
             shown: -1,
             shownBytes: null,
             chosen: null,
@@ -135,18 +139,22 @@ tagfindPage.maps = (function (files, tags, store) {
             pointed: null,
             view: { fitted: true },
             readNote: '',
+            changes: [],
         });
         return readAll(entries, picks, (batch) => {
             const now = store.current();
-            const patch = { maps: withReads(now.maps, batch), mapsRead: now.mapsRead + 1 };
-            const first = batch.find(({ at }) => at === 0);
-            if (first && now.shows === shows) {
-                Object.assign(patch, { shown: 0, shownBytes: { bytes: first.bytes } });
+            const patch = { maps: withReads(now.maps, batch), mapsRead: now.mapsRead + 1, reading: { done: now.reading.done + batch.length, total: entries.length } };
+            const got = batch.find(({ at }) => at === first);
+            if (got && now.shows === shows) {
+                Object.assign(patch, { shown: first, shownBytes: { bytes: got.bytes } });
+                if (asked) {
+                    Object.assign(patch, { chosen: asked.sector === undefined ? null : asked.sector, asked: null });
+                }
             }
             store.change(patch);
         }).then((complete) => {
             if (complete) {
-                store.change({ lastRead: new Date() });
+                store.change({ lastRead: new Date(), reading: null });
             }
         });
     }
@@ -171,42 +179,80 @@ tagfindPage.maps = (function (files, tags, store) {
             });
     }
 
+    // What changed between two readings of the maps, by name: the maps
+    // added, removed, and those whose bytes differ.
+    function changesOf(before, after) {
+        const old = new Map(before.map((entry) => [entry.name, entry]));
+        const changes = [];
+        for (const entry of after) {
+            const was = old.get(entry.name);
+            if (!was) {
+                changes.push({ name: entry.name, change: 'added', before: null, after: entry.read });
+            } else if (!was.read || was.read.fingerprint !== entry.read.fingerprint) {
+                changes.push({ name: entry.name, change: 'changed', before: was.read, after: entry.read });
+            }
+            old.delete(entry.name);
+        }
+        for (const entry of old.values()) {
+            changes.push({ name: entry.name, change: 'removed', before: entry.read, after: null });
+        }
+        return changes.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    }
+
     // Reads every map again from disk, where the browser gave a handle on
-    // it: the file as it is now. A file from the plain chooser cannot be
-    // read again once it changed.
+    // it: the file as it is now; with the folder's handle, the maps added
+    // to it are taken and those removed dropped. A file from the plain
+    // chooser cannot be read again once it changed.
     function reload() {
         const before = store.current();
+        const folder = before.folder && before.folder.handle ? before.folder : null;
         if (!before.maps.length) {
             return Promise.resolve();
         }
-        if (!before.maps.every((entry) => entry.handle)) {
+        if (!folder && !before.maps.every((entry) => entry.handle)) {
             store.change({ readNote: 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now.' });
             return Promise.resolve();
         }
         const picks = before.picks + 1;
-        const shows = before.shows + 1;
-        const shown = Math.max(before.shown, 0);
-        const reads = [];
-        store.change({ picks, shows, readNote: '' });
-        let shownBytes = null;
-        return readAll(before.maps, picks, (batch) => {
-            // Only the shown map's bytes are kept: the others' indexes hold what the page needs.
-            for (const { at, bytes, read } of batch) {
-                reads.push({ at, read });
-                if (at === shown) {
-                    shownBytes = { bytes };
-                }
+        store.change({ picks, shows: before.shows + 1, readNote: '' });
+        const listed = folder ? files.folderHandle(folder.handle) : Promise.resolve({ entries: before.maps, skipped: before.skipped, folder: before.folder });
+        return listed.then((picked) => {
+            if (store.current().picks !== picks) {
+                return undefined;
             }
-        }, true).then((complete) => {
-            if (complete) {
-                store.change({
-                    maps: withReads(store.current().maps, reads),
+            const entries = picked.entries.map((entry) => Object.assign({}, entry, { read: null }));
+            const shownName = before.maps[before.shown] ? before.maps[before.shown].name : null;
+            const kept = entries.findIndex((entry) => entry.name === shownName);
+            const shown = Math.max(kept, 0);
+            const reads = [];
+            let shownBytes = null;
+            store.change({ reading: { done: 0, total: entries.length } });
+            return readAll(entries, picks, (batch) => {
+                // Only the shown map's bytes are kept: the others' indexes hold what the page needs.
+                for (const { at, read, bytes } of batch) {
+                    reads.push({ at, read });
+                    if (at === shown) {
+                        shownBytes = { bytes };
+                    }
+                }
+                store.change({ reading: { done: reads.length, total: entries.length } });
+            }, true).then((complete) => {
+                if (!complete) {
+                    return;
+                }
+                const maps = withReads(entries, reads);
+                const same = kept >= 0;
+                store.change(Object.assign({
+                    maps,
                     mapsRead: store.current().mapsRead + 1,
+                    skipped: picked.skipped,
                     shown,
                     shownBytes,
                     lastRead: new Date(),
-                });
-            }
+                    reading: null,
+                    changes: changesOf(before.maps, maps),
+                }, same ? {} : { chosen: null, line: -1, pointed: null, view: { fitted: true } }));
+            });
         });
     }
 

@@ -55,6 +55,27 @@
         hitagsBox: byId('hitags-box'),
         freeLotag: byId('free-lotag'),
         freeHitag: byId('free-hitag'),
+        freeLotagWords: byId('free-lotag-words'),
+        freeHitagWords: byId('free-hitag-words'),
+        tagsHint: byId('tags-hint'),
+        tagsSingle: byId('tags-single'),
+        controls: byId('controls'),
+        controlsToggle: byId('controls-toggle'),
+        scope: byId('scope'),
+        scopeField: byId('scope-field'),
+        readingLine: byId('reading-line'),
+        progress: byId('progress'),
+        progressText: byId('progress-text'),
+        mapsTotal: byId('maps-total'),
+        mapsOnlyFound: byId('maps-only-found'),
+        copyAll: byId('copy-all'),
+        csvAll: byId('csv-all'),
+        copyLink: byId('copy-link'),
+        changes: byId('changes'),
+        zoomMatches: byId('zoom-matches'),
+        linksArea: byId('links-area'),
+        links: byId('links'),
+        linksTitle: byId('links-title'),
     };
 
     function fail(error) {
@@ -84,15 +105,47 @@
         }
     }
 
-    // Zooms about a point of the plan, its centre by default.
-    function zoom(factor, x, y) {
-        planView((current, bounds, box) => Plan.zoomed(current, bounds, box, factor, x === undefined ? box.width / 2 : x, y === undefined ? box.height / 2 : y));
-    }
-
     // The first wall's point of a sector's ring, or null where it has none in the plan.
     function anchorPoint(shown, sector) {
-        const anchor = shown.marked && sector >= 0 && sector < shown.marked.anchorOf.length ? shown.marked.anchorOf[sector] : -1;
+        const anchor = shown && shown.marked && sector !== null && sector >= 0 && sector < shown.marked.anchorOf.length ? shown.marked.anchorOf[sector] : -1;
         return anchor < 0 ? null : [shown.run.walls[2 * anchor], shown.run.walls[2 * anchor + 1]];
+    }
+
+    // Zooms about a point of the plan: the one given (the wheel's), or else
+    // the chosen sector's ring where it is in view, or else the centre. A
+    // chosen sector stays in view.
+    function zoom(factor, x, y) {
+        const ring = anchorPoint(view.shown(), now().chosen);
+        planView((current, bounds, box) => {
+            let px = x === undefined ? box.width / 2 : x;
+            let py = y === undefined ? box.height / 2 : y;
+            if (ring && x === undefined) {
+                const at = Plan.transform(current, bounds, box);
+                const rx = at.x0 + ring[0] * at.scale;
+                const ry = at.y0 + ring[1] * at.scale;
+                if (rx >= 0 && ry >= 0 && rx <= box.width && ry <= box.height) {
+                    px = rx;
+                    py = ry;
+                }
+            }
+            const next = Plan.zoomed(current, bounds, box, factor, px, py);
+            return ring ? Plan.revealed(next, bounds, box, ring[0], ring[1]) : next;
+        });
+    }
+
+    // The view fitted to the found sectors' rings.
+    function zoomToMatches() {
+        const shown = view.shown();
+        if (!shown || !shown.marked || !shown.marked.placed.length) {
+            return;
+        }
+        const points = new Int32Array(2 * shown.marked.placed.length);
+        shown.marked.placed.forEach((sector, k) => {
+            const [x, y] = anchorPoint(shown, sector);
+            points[2 * k] = x;
+            points[2 * k + 1] = y;
+        });
+        planView((current, bounds, box) => Plan.fittedTo(bounds, box, points));
     }
 
     // A report line chosen (or none, -1): its sector is picked out, and the
@@ -116,12 +169,19 @@
         }
     }
 
+    // A column's title chosen: sorted by it, or the other way where it was already.
+    function sortBy(key) {
+        return safely((name) => {
+            const sort = now()[key];
+            change({ [key]: { column: name, descending: name === sort.column ? !sort.descending : false } });
+        });
+    }
+
     const view = page.render.create(ui, {
         choseLine: safely(chooseLine),
-        sorted: safely((name) => {
-            const sort = now().sort;
-            change({ sort: { column: name, descending: name === sort.column ? !sort.descending : false } });
-        }),
+        sorted: sortBy('sort'),
+        sortedTags: sortBy('tagSort'),
+        sortedMaps: sortBy('mapsSort'),
         plan: {
             // The box's size as laid out: drawn in the same frame.
             box: safely((width, height) => {
@@ -132,12 +192,13 @@
             pan: safely((dx, dy) => planView((current, bounds, box) => Plan.panned(current, bounds, box, dx, dy))),
             fit: () => change({ view: { fitted: true } }),
             pointed: safely(point),
-            // A mark leads to its sector's first report line.
+            // A mark picks its sector and leads to its first report line;
+            // where the plan has the screen to itself, it stays in view.
             clicked: safely((sector) => {
                 const shown = view.shown();
                 const index = shown ? results.firstLineOf(shown.lines, sector) : -1;
                 if (index >= 0) {
-                    change({ pane: 'report', chosen: sector, line: index, focus: now().focus + 1 });
+                    change(now().pane === 'plan' ? { chosen: sector, line: index } : { chosen: sector, line: index, focus: now().focus + 1 });
                 }
             }),
         },
@@ -176,6 +237,48 @@
         exports.copy(columns.asText(columns.RESULTS, rows)).then((copied) => {
             change({ copied: copied ? wording.copied(rows.length) : 'The browser did not allow copying.' });
         });
+    }
+
+    // Every report line of every map read, for the answers: the lines each
+    // map's index gives for the values the core compares.
+    function everyRow() {
+        const state = now();
+        const values = view.values(state);
+        const rows = [];
+        for (const entry of state.maps) {
+            const index = entry.read && entry.read.index;
+            if (index) {
+                const { found } = index.answer(values);
+                for (const field of page.tags.FIELDS) {
+                    for (const sector of found[field] || []) {
+                        rows.push(Object.assign(index.line(field, sector), { map: entry.path }));
+                    }
+                }
+            }
+        }
+        return rows;
+    }
+
+    function copyAll() {
+        const rows = everyRow();
+        exports.copy(columns.asText(columns.EXPORT_ALL, rows)).then((copied) => {
+            change({ copied: copied ? wording.copied(rows.length) : 'The browser did not allow copying.' });
+        });
+    }
+
+    function downloadAll() {
+        const folder = now().folder;
+        exports.download(folder ? exports.fileName(folder.name, '-tagfind.csv') : 'tagfind.csv', columns.asCsv(columns.EXPORT_ALL, everyRow()), 'text/csv');
+    }
+
+    // The page's address with the search, the map shown and the sector chosen.
+    function copyLink() {
+        const state = now();
+        const entry = state.maps[state.shown];
+        const shown = view.shown();
+        const chosen = shown && shown.found.has(state.chosen) ? state.chosen : null;
+        const link = fragment.link(location.href, state.mode, state.answers, entry ? entry.path : null, chosen);
+        exports.copy(link).then((copied) => change({ copied: copied ? 'Copied a link to this search.' : 'The browser did not allow copying.' }));
     }
 
     function downloadCsv() {
@@ -287,6 +390,14 @@
     ui.reload.addEventListener('click', () => maps.reload().catch(fail));
     ui.copy.addEventListener('click', safely(copyTable));
     ui.csv.addEventListener('click', safely(downloadCsv));
+    ui.copyAll.addEventListener('click', safely(copyAll));
+    ui.csvAll.addEventListener('click', safely(downloadAll));
+    ui.copyLink.addEventListener('click', safely(copyLink));
+    ui.scope.addEventListener('change', () => change({ scope: ui.scope.value }));
+    ui.mapsOnlyFound.addEventListener('change', () => change({ mapsOnlyFound: ui.mapsOnlyFound.checked }));
+    ui.tagsSingle.addEventListener('change', () => change({ tagsSingle: ui.tagsSingle.checked }));
+    ui.controlsToggle.addEventListener('click', () => change({ controlsOpen: !now().controlsOpen }));
+    ui.zoomMatches.addEventListener('click', safely(zoomToMatches));
     ui.status.addEventListener('click', safely((event) => {
         const button = dom.closest(event, '[data-suggest]', ui.status);
         if (button) {
@@ -336,7 +447,12 @@
     // The page starts with the search its address holds; from then on the
     // address follows the fields.
     const asked = fragment.parse(location.hash);
-    change({ mode: asked.mode || 'lotag', answers: { lotag: asked.lotag || '', hitag: asked.hitag || '' } });
+    change({
+        mode: asked.mode || 'lotag',
+        answers: { lotag: asked.lotag || '', hitag: asked.hitag || '' },
+        // A shared link's map and sector wait for the maps to be picked.
+        asked: asked.map !== undefined ? { map: asked.map, sector: asked.sector } : null,
+    });
     store.watch((state, before) => {
         if ('mode' in before || 'answers' in before) {
             fragment.follow(state.mode, state.answers);

@@ -63,6 +63,16 @@ tagfindPage.Plan = (function (dom, results) {
         return { low, high: Math.max(high, low) };
     }
 
+    // Where a sector's ring goes, as a wall index: its first wall, or the
+    // first of its walls in the table where that is not; -1 where none is.
+    function anchorOf(firstWall, count, walls) {
+        const { low, high } = wallRange(firstWall, count, walls);
+        if (low >= high) {
+            return -1;
+        }
+        return firstWall >= 0 && firstWall < walls ? firstWall : low;
+    }
+
     // What the found sectors give the plan: which searches mark each wall,
     // where each sector's ring is (-1: none in the plan), the sectors with
     // a ring and those without, in ascending order. `sectors` is the core's
@@ -73,14 +83,16 @@ tagfindPage.Plan = (function (dom, results) {
         // walls each are 8M).
         const lotagStarts = new Int32Array(wallCount + 1);
         const hitagStarts = new Int32Array(wallCount + 1);
-        const anchorOf = new Int32Array(found.bits.length).fill(-1);
+        const anchors = new Int32Array(found.bits.length).fill(-1);
         const placed = [];
         const unplaced = [];
         for (const sector of found.sorted) {
             const bits = found.bits[sector];
             const firstWall = sectors[sector * layout.stride + layout.firstWall];
-            const { low, high } = wallRange(firstWall, sectors[sector * layout.stride + layout.wallCount], wallCount);
-            if (low < high) {
+            const count = sectors[sector * layout.stride + layout.wallCount];
+            const anchor = anchorOf(firstWall, count, wallCount);
+            if (anchor >= 0) {
+                const { low, high } = wallRange(firstWall, count, wallCount);
                 if (bits & BY_LOTAG) {
                     lotagStarts[low] += 1;
                     lotagStarts[high] -= 1;
@@ -89,8 +101,7 @@ tagfindPage.Plan = (function (dom, results) {
                     hitagStarts[low] += 1;
                     hitagStarts[high] -= 1;
                 }
-                // The ring goes at the first wall, or at the first one in the table where that is not.
-                anchorOf[sector] = firstWall >= 0 && firstWall < wallCount ? firstWall : low;
+                anchors[sector] = anchor;
                 placed.push(sector);
             } else {
                 unplaced.push(sector);
@@ -104,7 +115,7 @@ tagfindPage.Plan = (function (dom, results) {
             hitag += hitagStarts[i];
             wallBits[i] = (lotag > 0 ? BY_LOTAG : 0) | (hitag > 0 ? BY_HITAG : 0);
         }
-        return { wallBits, anchorOf, placed, unplaced };
+        return { wallBits, anchorOf: anchors, placed, unplaced };
     }
 
     // The view as numbers: the scale (CSS pixels per map unit) and the map
@@ -193,14 +204,17 @@ tagfindPage.Plan = (function (dom, results) {
         this.pickedBox = null;
         this.pickedKey = '';
         this.pickedPath = '';
-        // The picked sector's ring, drawn over the canvas's.
+        // The picked sector's ring, drawn over the canvas's, and its lines to
+        // the sectors it shares a tag with.
         this.pickedRing = dom.makeSvg('circle', { class: 'picked-ring', r: RING + 1, visibility: 'hidden' });
+        this.links = dom.makeSvg('path', { class: 'links', d: '' });
+        this.linked = [];
         this.hits = new Map();
         this.hitKey = null;
         this.labels = dom.makeSvg('g', { class: 'labels' });
         // The label shown per sector, kept so that a new placement changes only the labels that moved.
         this.labelOf = new Map();
-        this.svg.append(this.pickedWalls, this.pickedRing, this.labels);
+        this.svg.append(this.links, this.pickedWalls, this.pickedRing, this.labels);
         this.svg.after(this.marks);
         this.listen();
         matchMedia('(prefers-color-scheme: dark)').addEventListener('change', () => {
@@ -244,9 +258,9 @@ tagfindPage.Plan = (function (dom, results) {
 
     // The plan for the page's state: `run` (with its walls), `found` and
     // `marked` (marking()), `view`, `box`, the sector picked out (null for
-    // none) and `held`, true while a plan shown anew shows only its points
-    // and rings.
-    Plan.prototype.render = function ({ run, found, marked, view, box, picked, held }) {
+    // none), the sectors linked to it, and `held`, true while a plan shown
+    // anew shows only its points and rings.
+    Plan.prototype.render = function ({ run, found, marked, view, box, picked, linked, held }) {
         if (run !== this.run) {
             if (!this.run || run.walls !== this.run.walls) {
                 this.bounds = boundsOf(run.walls, run.wallCount);
@@ -269,12 +283,37 @@ tagfindPage.Plan = (function (dom, results) {
                 this.marksKey = '';
             }
         }
+        this.linked = this.picked !== null ? linked : [];
         this.draw();
         if (!held) {
             this.showMarks();
         }
         this.drawPickedWalls();
+        this.drawLinks();
         this.placeLabels();
+    };
+
+    // A line from the picked sector's first wall to each linked sector's.
+    Plan.prototype.drawLinks = function () {
+        let path = '';
+        const from = this.picked !== null ? this.sectorAnchor(this.picked) : -1;
+        if (from >= 0 && this.box.width) {
+            const [x0, y0] = this.toScreen(from);
+            for (const sector of this.linked) {
+                const to = this.sectorAnchor(sector);
+                if (to >= 0) {
+                    const [x, y] = this.toScreen(to);
+                    path += 'M' + x0.toFixed(1) + ' ' + y0.toFixed(1) + 'L' + x.toFixed(1) + ' ' + y.toFixed(1);
+                }
+            }
+        }
+        dom.setAttr(this.links, 'd', path);
+    };
+
+    // Any loaded sector's anchor, as its ring would have it.
+    Plan.prototype.sectorAnchor = function (sector) {
+        const { firstWall, wallCount } = results.sectorOf(this.run, this.painter, sector);
+        return anchorOf(firstWall, wallCount, this.run.wallCount);
     };
 
     // No map: nothing drawn and nothing to point at.
@@ -288,8 +327,10 @@ tagfindPage.Plan = (function (dom, results) {
         this.marks.textContent = '';
         this.rings = new Map();
         this.drawKey = null;
+        this.linked = [];
         this.draw();
         this.drawPickedWalls();
+        this.drawLinks();
         this.placeLabels();
     };
 
@@ -803,5 +844,5 @@ tagfindPage.Plan = (function (dom, results) {
         });
     };
 
-    return { Plan, marking, wallRange, transform, zoomed, panned, revealed, fittedTo, boundsOf };
+    return { Plan, marking, transform, zoomed, panned, revealed, fittedTo };
 })(tagfindPage.dom, tagfindPage.results);

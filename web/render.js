@@ -10,14 +10,14 @@
 // and of tags) follows in a task of its own once that frame is painted,
 // the results area marked busy until then.
 //
-// Uses: tagfindPage.dom, .wording, .columns, .results, .maps, .state,
-// .VirtualTable, .Transcript, .Plan. Defines: tagfindPage.render.
+// Uses: tagfindPage.dom, .wording, .columns, .results, .tags, .maps,
+// .state, .VirtualTable, .Transcript, .Plan. Defines: tagfindPage.render.
 'use strict';
 
 var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
 tagfindPage.render = (function (page) {
-    const { dom, wording, columns, results, maps, state: store, VirtualTable, Transcript } = page;
+    const { dom, wording, columns, results, tags, maps, state: store, VirtualTable, Transcript } = page;
     const { Plan, marking } = page.Plan;
 
     // How long the rest of a map shown anew waits: the compositor draws the
@@ -42,6 +42,11 @@ tagfindPage.render = (function (page) {
         return answersOf(mode, answers).map((answer) => answer + '\n').join('');
     }
 
+    // The scope of the tags in use: every map only where there are several.
+    function scopeOf(state) {
+        return state.maps.length > 1 ? state.scope : 'map';
+    }
+
     function create(ui, events) {
         let core = null;
         const transcript = new Transcript(ui.report, { chose: events.choseLine });
@@ -56,29 +61,31 @@ tagfindPage.render = (function (page) {
         });
         resultsTable.setColumns(columns.RESULTS);
         const tagTables = {};
-        for (const field of ['lotag', 'hitag']) {
+        for (const field of tags.FIELDS) {
             tagTables[field] = new VirtualTable(ui[field + 'sBox'], ui[field + 's'], {
+                sorted: events.sortedTags,
                 decorate: (element, row) => {
                     dom.setAttr(element, 'data-field', row.field);
                     dom.setAttr(element, 'data-value', row.value);
                     dom.setAttr(element, 'data-count', row.count);
+                    dom.setAttr(element, 'data-maps', row.maps);
                     dom.setProperty(element, 'tabIndex', 0);
                 },
             });
-            tagTables[field].setColumns(columns.tagColumns(field, false));
         }
         const mapsTable = new VirtualTable(ui.mapsBox, ui.maps, {
+            sorted: events.sortedMaps,
             decorate: (element, row) => {
                 dom.setAttr(element, 'data-map', row.name);
                 dom.setAttr(element, 'data-index', row.index);
                 dom.setAttr(element, 'data-matches', row.matches);
+                dom.setAttr(element, 'data-sectors', row.sectors === null ? 0 : row.sectors);
                 dom.setAttr(element, 'data-outcome', row.outcome);
                 dom.setProperty(element, 'tabIndex', 0);
                 dom.setClass(element, 'shown', row.index === shownIndex);
                 dom.setAttr(element, 'aria-selected', row.index === shownIndex);
             },
         });
-        mapsTable.setColumns(columns.MAPS);
 
         // The panes' row heights, read from the style sheet before a map needs them.
         setTimeout(() => {
@@ -90,7 +97,6 @@ tagfindPage.render = (function (page) {
 
         // What the last frame showed, so that the next derives only what changed.
         let shown = null;
-        let shownKey = null;
         let picked = null;
         let shownIndex = -1;
         let areaShown = false;
@@ -99,11 +105,19 @@ tagfindPage.render = (function (page) {
         let belowTimer = 0;
         let heldInput = null;
         let focusDone = 0;
-        let tablesFor = null;
-        let sortedFor = null;
-        let answersFor = null;
-        let mapAnswers = [];
-        let mapRowsFor = null;
+        const memo = {};
+
+        // Keeps `derive()`'s value while what it is derived from, `key` (a
+        // list), stays the same.
+        function kept(name, key, derive) {
+            const held = memo[name];
+            if (held && held.key.length === key.length && held.key.every((part, i) => part === key[i])) {
+                return held.value;
+            }
+            const value = derive();
+            memo[name] = { key, value };
+            return value;
+        }
 
         // The shown map's run for the answers, with what is derived from it.
         function deriveShown(state, input) {
@@ -120,45 +134,85 @@ tagfindPage.render = (function (page) {
             // shown and loaded before keeps its tables, and only the lines are copied.
             const sameMap = shown && shown.bytes === bytes && shown.entry.name === entry.name && shown.run.status === 0;
             const run = core.run(entry.name, bytes, state.mode, input, sameMap ? 'lines' : 'all');
+            let index = null;
             if (sameMap) {
                 Object.assign(run, { sectorCount: shown.run.sectorCount, sectors: shown.run.sectors, wallCount: shown.run.wallCount, walls: shown.run.walls });
+                index = shown.index;
+            } else if (run.status === 0) {
+                // The shown map's tags, from the very run shown.
+                index = new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector);
             }
             const lines = results.linesOf(run, core);
             const found = new results.Found(run.sectorCount || 0, lines);
             const marked = run.status === 0 ? marking(found, run.sectors, core.layout.sector, run.wallCount) : null;
             ++runs;
-            return { entry, bytes, mode: state.mode, input, run, lines, found, marked };
+            return { entry, bytes, mode: state.mode, input, run, index, lines, found, marked };
         }
 
-        // Every map's answer for the answers, from its index, with the
-        // values that the core compares: those of the shown map's run where
-        // it loaded (the same for every map that loads), or else of a run
-        // on a map of no sectors.
-        function deriveMapAnswers(state, input) {
-            const key = state.mapsRead + '\u0000' + state.mode + '\u0000' + input;
-            if (key !== answersFor && core) {
-                answersFor = key;
+        // The values that the core compares for the answers, by field: those
+        // of the shown map's run where it loaded (the same for every map that
+        // loads), or else of a run on a map of no sectors.
+        function valuesOf(state, input) {
+            return kept('values', [state.mode, input, core, shown], () => {
                 const values = {};
-                const loaded = shown && shown.run.status === 0 && shown.input === input;
-                for (const search of loaded ? shown.run.searches : core.values(state.mode, input)) {
+                const loaded = shown && shown.run.status === 0 && shown.input === input && shown.mode === state.mode;
+                for (const search of loaded ? shown.run.searches : core ? core.values(state.mode, input) : []) {
                     if (search) {
                         values[search.field] = search;
                     }
                 }
-                mapAnswers = maps.answers(state.maps, values);
+                return values;
+            });
+        }
+
+        // Every map's answer for the answers, from its index.
+        function mapAnswers(state, input) {
+            return kept('answers', [state.maps, valuesOf(state, input)], () => maps.answers(state.maps, valuesOf(state, input)));
+        }
+
+        // The tags in use across every map read, added to as the maps are read.
+        function inventoryOf(state) {
+            let held = memo.inventory;
+            if (!held || held.picks !== state.picks) {
+                held = memo.inventory = { picks: state.picks, inventory: new tags.Inventory(), added: new WeakSet() };
             }
-            return mapAnswers;
+            if (held.mapsRead !== state.mapsRead) {
+                held.mapsRead = state.mapsRead;
+                for (const entry of state.maps) {
+                    if (entry.read && entry.read.index && !held.added.has(entry.read)) {
+                        held.added.add(entry.read);
+                        held.inventory.add(entry.read.index);
+                    }
+                }
+            }
+            return held;
         }
 
         function renderControls(state) {
             dom.setProperty(ui.mode, 'value', state.mode);
-            for (const field of ['lotag', 'hitag']) {
+            for (const field of tags.FIELDS) {
                 const hidden = state.mode !== 'both' && state.mode !== field;
                 dom.setHidden(ui[field + 'Field'], hidden);
                 dom.setHidden(ui[field], hidden);
                 dom.setProperty(ui[field], 'value', state.answers[field]);
             }
             dom.setText(ui.version, state.version ? 'version ' + state.version : '');
+            // On a narrow screen, once a map is shown, the controls fold to the search and its answers.
+            const foldable = state.shown >= 0;
+            dom.setHidden(ui.controlsToggle, !foldable);
+            dom.setClass(ui.controls, 'folded', foldable && !state.controlsOpen);
+            dom.setAttr(ui.controlsToggle, 'aria-expanded', !foldable || state.controlsOpen);
+            dom.setProperty(ui.scope, 'value', scopeOf(state));
+            dom.setHidden(ui.scopeField, state.maps.length < 2);
+            const reading = state.reading;
+            dom.setHidden(ui.readingLine, !reading);
+            if (reading) {
+                const words = wording.reading(reading.done, reading.total);
+                dom.setProperty(ui.progress, 'max', Math.max(reading.total, 1));
+                dom.setProperty(ui.progress, 'value', reading.done);
+                dom.setAttr(ui.progress, 'aria-valuetext', words);
+                dom.setText(ui.progressText, words);
+            }
         }
 
         // What the run did, in words, with the hooks for automation: one
@@ -182,8 +236,7 @@ tagfindPage.render = (function (page) {
                 const signed = wording.signedForm(search);
                 return { search, outcome: wording.searchOutcome(search), words: wording.searchWords(search, own, state.mode), signed };
             });
-            const key = JSON.stringify(parts);
-            dom.setChildren(ui.status, key, () =>
+            dom.setChildren(ui.status, JSON.stringify(parts), () =>
                 parts.map(({ search, outcome, words, signed }) => {
                     const item = dom.make('p', {
                         'data-search': search.field,
@@ -207,7 +260,27 @@ tagfindPage.render = (function (page) {
             dom.setChildren(ui.command, JSON.stringify(pieces), () => pieces.map((piece, i) => (i % 2 ? dom.isolated(piece) : piece)));
         }
 
-        function renderPlan(state, held) {
+        // The other sectors of the shown map that carry the picked one's
+        // lotag or hitag (where that is not 0), per field.
+        function linksOf(sector) {
+            if (sector === null || !shown.index) {
+                return [];
+            }
+            const links = [];
+            for (const field of tags.FIELDS) {
+                const value = shown.index[field === 'lotag' ? 'lotags' : 'hitags'][sector];
+                if (value !== 0) {
+                    for (const other of shown.index.fields[field].sectorsOf(value)) {
+                        if (other !== sector) {
+                            links.push({ sector: other, field, value });
+                        }
+                    }
+                }
+            }
+            return links;
+        }
+
+        function renderPlan(state, held, links) {
             const { run, found, marked } = shown;
             if (run.status !== 0) {
                 plan.clear();
@@ -217,7 +290,7 @@ tagfindPage.render = (function (page) {
                 return;
             }
             dom.setHidden(ui.planView, false);
-            plan.render({ run, found, marked, view: state.view, box: state.box, picked, held });
+            plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked: links.map((link) => link.sector), held });
             const words = wording.planCaption(run.wallCount, found.size, marked.placed.length);
             // The colours' key, for the searches that found something.
             dom.setChildren(ui.caption, words + found.kinds.join(), () => {
@@ -237,71 +310,141 @@ tagfindPage.render = (function (page) {
             for (const item of ui.unplaced.children) {
                 dom.setClass(item, 'picked', Number(item.dataset.sector) === picked);
             }
+            dom.setProperty(ui.zoomMatches, 'disabled', marked.placed.length === 0);
+        }
+
+        function renderLinks(links) {
+            dom.setHidden(ui.linksArea, picked === null);
+            dom.setChildren(ui.links, picked + ':' + links.map((link) => link.field + link.sector).join(), () =>
+                links.map((link) => dom.make('li', { 'data-sector': link.sector, 'data-field': link.field }, [wording.link(link.sector, link.field, link.value)])),
+            );
+            dom.setText(ui.linksTitle, picked === null ? '' : links.length ? 'Sector ' + picked + ' shares a tag with' : 'Sector ' + picked + ' shares its tags with no other sector');
+        }
+
+        // The tags in use, of the shown map or of every map, and the lowest
+        // free value per field.
+        function renderTags(state, loaded) {
+            const scope = scopeOf(state);
+            const all = scope === 'all';
+            const inventory = all ? inventoryOf(state) : null;
+            const index = loaded ? shown.index : null;
+            dom.setHidden(ui.tags, !all && !loaded);
+            dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
+            dom.setText(ui.tagsHint, all ? 'Every value that the sectors of every map read carry, with their sectors and maps; choose one to search every map for it.' : 'Every value that the loaded sectors carry, with its sector count; choose one to search for it.');
+            for (const field of tags.FIELDS) {
+                const table = tagTables[field];
+                table.setColumns(columns.tagColumns(field, all));
+                const source = all ? inventory.inventory : index;
+                const rows = kept('tags-' + field, [scope, all ? state.mapsRead : index, state.tagSort, state.tagsSingle], () => {
+                    let list = [];
+                    if (all) {
+                        list = inventory.inventory.inUse(field);
+                    } else if (index) {
+                        list = index.fields[field].inUse().map(([value, count]) => ({ field, value, count }));
+                    }
+                    if (state.tagsSingle) {
+                        list = list.filter((row) => row.count === 1);
+                    }
+                    return columns.sortRows(list, table.columns, state.tagSort);
+                });
+                if (table.rows !== rows) {
+                    table.measure(true);
+                    table.show(rows, state.tagSort);
+                }
+                const free = !source ? null : all ? source.free(field) : source.fields[field].free();
+                const name = field === 'lotag' ? 'Lotag' : 'Hitag';
+                const element = ui['free' + name];
+                dom.setText(ui['free' + name + 'Words'], 'Lowest free ' + field + (all ? ' in every map' : ''));
+                dom.setText(element, source ? (free === null ? 'none' : free) : '');
+                dom.setAttr(element, 'data-value', source && free !== null ? free : null);
+            }
         }
 
         // The table of matches and the tags in use: below the first screen.
         function renderBelow(state, unlaid) {
-            const { run, lines, entry } = shown;
+            const { run, lines } = shown;
             const loaded = run.status === 0;
             dom.setHidden(ui.matches, false);
-            dom.setHidden(ui.tags, !loaded);
             if (unlaid) {
                 resultsTable.measure(true);
             }
-            const sortKey = state.sort.column + ' ' + state.sort.descending;
-            if (!sortedFor || sortedFor.lines !== lines || sortedFor.key !== sortKey) {
-                const rows = loaded ? columns.sortRows(lines.slice(), columns.RESULTS, state.sort) : [];
-                sortedFor = { lines, key: sortKey, rows, picked };
+            const rows = kept('results', [lines, state.sort], () => (loaded ? columns.sortRows(lines.slice(), columns.RESULTS, state.sort) : []));
+            if (resultsTable.rows !== rows) {
+                memo.tablePicked = picked;
                 resultsTable.show(rows, state.sort);
-            } else if (sortedFor.picked !== picked) {
-                sortedFor.picked = picked;
+            } else if (memo.tablePicked !== picked) {
+                memo.tablePicked = picked;
                 resultsTable.redecorate();
             }
-            // The values in use and the lowest free one per field, from the
-            // shown map's index of its loaded sectors.
-            const index = loaded && entry.read ? entry.read.index : null;
-            if (tablesFor !== index) {
-                tablesFor = index;
-                for (const field of ['lotag', 'hitag']) {
-                    const own = index ? index.fields[field] : null;
-                    const rows = own ? own.inUse().map(([value, count]) => ({ field, value, count })) : [];
-                    tagTables[field].measure(true);
-                    tagTables[field].show(rows, null);
-                    const free = own ? own.free() : null;
-                    const element = ui['free' + (field === 'lotag' ? 'Lotag' : 'Hitag')];
-                    dom.setText(element, own ? (free === null ? 'none' : free) : '');
-                    dom.setAttr(element, 'data-value', own && free !== null ? free : null);
-                }
-            }
+            renderTags(state, loaded);
         }
 
+        // The maps as a results table: each map's sectors found per search,
+        // in the order chosen, and their total.
         function renderMaps(state, input) {
             const several = state.maps.length > 1;
             dom.setHidden(ui.mapsArea, !(several || state.skipped));
             if (ui.mapsArea.hidden) {
                 return;
             }
-            const answers = deriveMapAnswers(state, input);
             dom.setText(ui.mapsSummary, wording.countOf(state.maps.length, 'map') + (state.skipped ? '; ' + wording.countOf(state.skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.');
             const read = state.maps.filter((entry) => entry.read).length;
             dom.setAttr(ui.maps, 'data-searched', read === state.maps.length ? 'all' : read);
-            const key = answersFor + ' ' + state.shown;
-            if (key === mapRowsFor) {
-                return;
+            const answers = mapAnswers(state, input);
+            const values = valuesOf(state, input);
+            const all = kept('map-rows', [answers], () =>
+                state.maps.map((entry, index) => {
+                    const answer = answers[index];
+                    const refused = entry.read && !entry.read.index;
+                    const row = { index, name: entry.name, matches: answer ? answer.lines : 0, sectors: null, outcome: refused ? entry.read.load.outcome : null, refusal: null };
+                    if (refused) {
+                        row.refusal = wording.refusal(entry.read.load, 'short');
+                    } else if (!entry.read) {
+                        row.refusal = '…';
+                    }
+                    for (const field of tags.FIELDS) {
+                        row[field] = answer && answer.found[field] ? answer.found[field].length : null;
+                    }
+                    if (answer && (answer.found.lotag || answer.found.hitag)) {
+                        row.sectors = answer.sectors;
+                    }
+                    return row;
+                }),
+            );
+            dom.setProperty(ui.mapsOnlyFound, 'checked', state.mapsOnlyFound);
+            const mapColumns = columns.mapColumns(state.mode);
+            mapsTable.setColumns(mapColumns);
+            const rows = kept('map-order', [all, state.mode, state.mapsSort, state.mapsOnlyFound], () =>
+                columns.sortRows(state.mapsOnlyFound ? all.filter((row) => row.sectors) : all.slice(), mapColumns, state.mapsSort),
+            );
+            if (mapsTable.rows !== rows || memo.mapsShown !== state.shown) {
+                memo.mapsShown = state.shown;
+                mapsTable.show(rows, state.mapsSort);
             }
-            mapRowsFor = key;
-            const rows = state.maps.map((entry, index) => {
-                const answer = answers[index];
-                const refused = entry.read && !entry.read.index;
-                return {
-                    index,
-                    name: entry.name,
-                    matches: answer ? answer.lines : 0,
-                    outcome: refused ? entry.read.load.outcome : null,
-                    found: !entry.read ? '' : refused ? wording.refusal(entry.read.load, 'short') : wording.countOf(answer.lines, 'line'),
-                };
-            });
-            mapsTable.show(rows, null);
+            const searched = all.filter((row) => !row.refusal);
+            const withSectors = searched.filter((row) => row.sectors);
+            const sectors = withSectors.reduce((sum, row) => sum + row.sectors, 0);
+            const anyNumber = Object.values(values).some((search) => search.hasValue);
+            dom.setText(ui.mapsTotal, wording.mapsTotal(searched.length, withSectors.length, sectors, anyNumber));
+            dom.setAttr(ui.mapsTotal, 'data-maps', searched.length);
+            dom.setAttr(ui.mapsTotal, 'data-found', withSectors.length);
+            dom.setAttr(ui.mapsTotal, 'data-sectors', sectors);
+            dom.setProperty(ui.copyAll, 'disabled', read === 0);
+            dom.setProperty(ui.csvAll, 'disabled', read === 0);
+        }
+
+        // What reading the maps again changed, with each changed map's
+        // sectors found before and after for the answers.
+        function renderChanges(state, input) {
+            const values = valuesOf(state, input);
+            const searched = wording.searchedFor(Object.values(values));
+            const found = (read) => (!read || !read.index ? null : read.index.answer(values).sectors);
+            dom.setHidden(ui.changes, state.changes.length === 0);
+            dom.setChildren(ui.changes, state.changes.length ? JSON.stringify([state.changes.map((one) => one.name + one.change), state.mapsRead, searched, state.mode, input]) : '', () =>
+                state.changes.map((one) =>
+                    dom.make('li', { 'data-map': one.name, 'data-change': one.change }, [wording.change(one.change, one.name, searched, found(one.before), found(one.after))]),
+                ),
+            );
         }
 
         function render(state) {
@@ -321,9 +464,10 @@ tagfindPage.render = (function (page) {
             shownIndex = state.shown;
             renderControls(state);
             renderMaps(state, input);
+            renderChanges(state, input);
             dom.setText(ui.lastRead, state.readNote || (state.lastRead ? 'Last read at ' + wording.clock(state.lastRead) + '.' : ''));
             areaShown = Boolean(shown || state.failure);
-            dom.setHidden(ui.empty, areaShown);
+            dom.setHidden(ui.empty, areaShown || state.reading !== null);
             dom.setHidden(ui.area, !areaShown);
             dom.setAttr(ui.area, 'data-view', state.pane);
             dom.setAttr(ui.showReport, 'aria-pressed', state.pane === 'report');
@@ -341,6 +485,7 @@ tagfindPage.render = (function (page) {
             const chosen = found.has(state.chosen) ? state.chosen : null;
             picked = pointed !== null ? pointed : chosen;
             const line = chosen === null ? -1 : lines[state.line] && lines[state.line].sector === chosen ? state.line : results.firstLineOf(lines, chosen);
+            const links = linksOf(picked);
 
             // A map shown anew holds back what lies below the first screen
             // until its first frame is painted; a change of the answers meanwhile shows it at once.
@@ -373,7 +518,8 @@ tagfindPage.render = (function (page) {
             // A refused map has no plan to zoom and no lines to point at or list.
             dom.setClass(ui.area, 'refused', run.status !== 0);
             dom.setClass(ui.area, 'no-lines', run.lineCount === 0);
-            renderPlan(state, held);
+            renderPlan(state, held, links);
+            renderLinks(links);
             if (held) {
                 dom.setHidden(ui.matches, true);
                 dom.setHidden(ui.tags, true);
@@ -393,10 +539,10 @@ tagfindPage.render = (function (page) {
             // What the last frame showed: the shown map's run and what was
             // derived from it, for handlers that act on what is on screen.
             shown: () => shown,
+            // The values the core compares for the state's answers.
+            values: (state) => valuesOf(state, inputOf(state.mode, state.answers)),
             plan,
             transcript,
-            answersOf,
-            inputOf,
         };
     }
 

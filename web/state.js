@@ -23,8 +23,10 @@ tagfindPage.state = (function () {
         // read }, read being null until the map is read, then { load,
         // index, fingerprint } (index null for a map the core refused).
         maps: [],
-        // Counts every change to the maps or what was read of them.
+        // Counts every change to the maps or what was read of them; and,
+        // while they are read, how many of them are ({ done, total }).
         mapsRead: 0,
+        reading: null,
         // The folder they came from ({ name, handle }, the handle null where
         // the browser gave none), and its other files, left out.
         folder: null,
@@ -52,6 +54,21 @@ tagfindPage.state = (function () {
 
         // The table of matches' order: by a column (its name), or the report's.
         sort: { column: null, descending: false },
+        // The tags in use: of the shown map ('map') or of every map read
+        // ('all'), their order, and whether only those that one sector carries.
+        scope: 'map',
+        tagSort: { column: null, descending: false },
+        tagsSingle: false,
+        // The list of maps' order, and whether it shows only those with a sector found.
+        mapsSort: { column: null, descending: false },
+        mapsOnlyFound: false,
+        // What the last reading again found changed: [{ name, change, before, after }].
+        changes: [],
+        // A shared link's map and sector ({ map: path, sector }), shown once
+        // the maps are picked; null when there is none or it was shown.
+        asked: null,
+        // On a narrow screen, whether the controls are open once a map is shown.
+        controlsOpen: false,
 
         // The plan's view: fitted to the map, or a scale and a centre in
         // map units; and the size of its box in CSS pixels and the screen's

@@ -162,6 +162,49 @@ tagfindPage.wording = (function () {
         return pieces;
     }
 
+    // The list of maps' total: how many of the maps searched have a sector
+    // found, and how many sectors that is.
+    function mapsTotal(maps, found, sectors, anyNumber) {
+        if (!anyNumber) {
+            return countOf(maps, 'map') + ' searched; no number read yet';
+        }
+        return grouped(found) + ' of ' + countOf(maps, 'map') + ', ' + countOf(sectors, 'sector');
+    }
+
+    function reading(done, total) {
+        return 'reading ' + grouped(done) + ' of ' + countOf(total, 'map');
+    }
+
+    // The searches as a change lists them: "lotag 12", "lotag 12, hitag 5".
+    function searchedFor(values) {
+        return values
+            .filter((search) => search && search.hasValue)
+            .map((search) => search.field + ' ' + search.value)
+            .join(', ');
+    }
+
+    // What reading the maps again found: `before` and `after` the sectors
+    // found in the map (null where it was refused, undefined where it was not there).
+    function change(kind, name, searched, before, after) {
+        const found = (count) => (count === null ? 'refused' : countOf(count, 'sector'));
+        if (kind === 'added') {
+            return name + ': added' + (searched ? ', ' + searched + ', ' + found(after) : '');
+        }
+        if (kind === 'removed') {
+            return name + ': removed';
+        }
+        if (!searched) {
+            return name + ': changed';
+        }
+        const counts = before !== null && after !== null ? grouped(before) + ' → ' + countOf(after, 'sector') : found(before) + ' → ' + found(after);
+        return name + ': ' + searched + ', ' + counts;
+    }
+
+    // A sector linked to the picked one by a tag they share.
+    function link(sector, field, value) {
+        return 'sector ' + sector + ' (' + field + ' ' + value + ')';
+    }
+
     function copied(rows) {
         return 'Copied ' + countOf(rows, 'row') + ' and the header.';
     }
@@ -183,6 +226,11 @@ tagfindPage.wording = (function () {
         planCaption,
         unplacedWords,
         commandPieces,
+        mapsTotal,
+        reading,
+        searchedFor,
+        change,
+        link,
         copied,
     };
 })();
