@@ -20,6 +20,34 @@ enum class SearchMode : std::uint8_t { lotag_only = 0, hitag_only = 1, both = 2 
 // The two tags a sector carries, each searched by one search.
 enum class TagField : std::uint8_t { lotag, hitag };
 
+// The enumerators' names, for a front end that names them rather than
+// numbering them. No default, and -Wswitch an error here in every build, so
+// that an enumerator left without a name fails to compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr std::string_view name_of(SearchMode mode) {
+    switch (mode) {
+        case SearchMode::lotag_only:
+            return "lotag_only";
+        case SearchMode::hitag_only:
+            return "hitag_only";
+        case SearchMode::both:
+            return "both";
+    }
+    return {};
+}
+
+constexpr std::string_view name_of(TagField field) {
+    switch (field) {
+        case TagField::lotag:
+            return "lotag";
+        case TagField::hitag:
+            return "hitag";
+    }
+    return {};
+}
+#pragma GCC diagnostic pop
+
 constexpr std::string_view LOTAG_PROMPT = "\nEnter sector lotag to search for: ";
 constexpr std::string_view HITAG_PROMPT = "\nEnter sector hitag to search for: ";
 
