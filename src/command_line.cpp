@@ -44,7 +44,7 @@ namespace {
 
 // The run's steps; each way out leaves its text, if any, unflushed in `out`.
 void run_steps(const CommandLine& line, MapSource& maps, MapData& map, CharStream& in, TextSink& out,
-               RunOutcome& outcome) {
+               DialogueObserver* observer, RunOutcome& outcome) {
     outcome.mode = choose_mode(line);
     if (!outcome.mode) {
         out.write(USAGE);
@@ -54,15 +54,19 @@ void run_steps(const CommandLine& line, MapSource& maps, MapData& map, CharStrea
     if (outcome.load.status != LoadStatus::loaded) {
         return;
     }
-    outcome.searches = search_tags(map, *outcome.mode, in, out);
+    // Nothing has been written yet: the usage line and the load messages each
+    // end the run, and a load that succeeds writes nothing. So the offsets
+    // that the searches tell the observer are the run's own.
+    outcome.searches = search_tags(map, *outcome.mode, in, out, observer);
     outcome.status = 0;
 }
 
 }  // namespace
 
-RunOutcome run(const CommandLine& line, MapSource& maps, MapData& map, CharStream& in, TextSink& out) {
+RunOutcome run(const CommandLine& line, MapSource& maps, MapData& map, CharStream& in, TextSink& out,
+               DialogueObserver* observer) {
     RunOutcome outcome;
-    run_steps(line, maps, map, in, out, outcome);
+    run_steps(line, maps, map, in, out, observer, outcome);
     // The one flush for every way the run ends: a last text without a line
     // end, such as the usage line or a load message, is out too. Output that
     // could not be delivered in full fails the run, however far it got.

@@ -49,7 +49,11 @@ struct RunOutcome {
 // One whole run over the given console streams, finding the map in `maps`
 // and loading it into `map`, which must be all zeros. Whichever way the run
 // ends, everything it wrote has been flushed to `out` when it returns.
-RunOutcome run(const CommandLine& line, MapSource& maps, MapData& map, CharStream& in, TextSink& out);
+// `observer`, where given, is told where the searches' prompts and lines lie
+// in what the run writes (see search_tags); a run that does not search tells
+// it nothing.
+RunOutcome run(const CommandLine& line, MapSource& maps, MapData& map, CharStream& in, TextSink& out,
+               DialogueObserver* observer = nullptr);
 
 }  // namespace tagfind
 

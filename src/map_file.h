@@ -117,6 +117,42 @@ enum class LoadStatus : std::uint8_t {
 // The header fields that a bad file can fail in.
 enum class MapField : std::uint8_t { none, version, sector_count, wall_count };
 
+// The enumerators' names, for a front end that names them rather than
+// numbering them. No default, and -Wswitch an error here in every build, so
+// that an enumerator left without a name fails to compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr std::string_view name_of(LoadStatus status) {
+    switch (status) {
+        case LoadStatus::loaded:
+            return "loaded";
+        case LoadStatus::cannot_open:
+            return "cannot_open";
+        case LoadStatus::too_short:
+            return "too_short";
+        case LoadStatus::bad_version:
+            return "bad_version";
+        case LoadStatus::over_capacity:
+            return "over_capacity";
+    }
+    return {};
+}
+
+constexpr std::string_view name_of(MapField field) {
+    switch (field) {
+        case MapField::none:
+            return "none";
+        case MapField::version:
+            return "version";
+        case MapField::sector_count:
+            return "sector_count";
+        case MapField::wall_count:
+            return "wall_count";
+    }
+    return {};
+}
+#pragma GCC diagnostic pop
+
 struct LoadResult {
     LoadStatus status = LoadStatus::loaded;
     // Where a bad file went wrong, and what it holds there: the version, or

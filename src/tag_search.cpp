@@ -41,9 +41,21 @@ constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
 }
 
+// What the searches of a run have written so far, and who is told where
+// each piece of it lies.
+struct Written {
+    DialogueObserver* observer;
+    std::size_t bytes;
+};
+
 void run_search(TagField field, const MapData& map, std::optional<std::int32_t>& value, CharStream& in, TextSink& out,
-                std::optional<SearchOutcome>& outcome) {
-    out.write(prompt_of(field));
+                Written& written, std::optional<SearchOutcome>& outcome) {
+    const std::string_view prompt = prompt_of(field);
+    out.write(prompt);
+    if (written.observer != nullptr) {
+        written.observer->prompt_written(field, written.bytes, prompt.size());
+    }
+    written.bytes += prompt.size();
     // The whole prompt is on the console before the read waits for the answer.
     out.flush();
     SearchOutcome done;
@@ -55,10 +67,23 @@ void run_search(TagField field, const MapData& map, std::optional<std::int32_t>&
     done.value = value;
     if (value) {
         Report report(out);
-        for_each_match(map, field, *value, [&](int sector) {
-            report.add_line(report_line(map, sector));
-            ++done.lines;
-        });
+        // Two loops, so that the console tool's, with no one to tell, asks
+        // nothing per line. Worst case (2,048 lines): 422K instructions, 445K
+        // with one loop that asks each time.
+        if (written.observer == nullptr) {
+            for_each_match(map, field, *value, [&](int sector) {
+                report.add_line(report_line(map, sector));
+                ++done.lines;
+            });
+        } else {
+            for_each_match(map, field, *value, [&](int sector) {
+                const ReportLine line = report_line(map, sector);
+                const std::size_t length = report.add_line(line);
+                written.observer->line_written(field, line, written.bytes, length);
+                written.bytes += length;
+                ++done.lines;
+            });
+        }
         report.write_out();
     }
     outcome = done;
@@ -147,14 +172,16 @@ char* format_report_line(char* at, const ReportLine& line) {
     return put(at, "\n");
 }
 
-void Report::add_line(const ReportLine& line) {
+std::size_t Report::add_line(const ReportLine& line) {
     if (CAPACITY - length_ < LONGEST_REPORT_LINE) {
         write_out();
     }
     // Cannot run past the buffer: there is room for the longest line, and the
     // static_asserts above bound every line by it.
-    char* const end = format_report_line(chars_.data() + length_, line);
+    char* const start = chars_.data() + length_;
+    char* const end = format_report_line(start, line);
     length_ = static_cast<std::size_t>(end - chars_.data());
+    return static_cast<std::size_t>(end - start);
 }
 
 void Report::write_out() {
@@ -162,14 +189,16 @@ void Report::write_out() {
     length_ = 0;
 }
 
-SearchOutcomes search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out) {
+SearchOutcomes search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out,
+                           DialogueObserver* observer) {
     SearchOutcomes outcomes;
     std::optional<std::int32_t> value;
+    Written written{observer, 0};
     if (mode == SearchMode::lotag_only || mode == SearchMode::both) {
-        run_search(TagField::lotag, map, value, in, out, outcomes.lotag);
+        run_search(TagField::lotag, map, value, in, out, written, outcomes.lotag);
     }
     if (mode == SearchMode::hitag_only || mode == SearchMode::both) {
-        run_search(TagField::hitag, map, value, in, out, outcomes.hitag);
+        run_search(TagField::hitag, map, value, in, out, written, outcomes.hitag);
     }
     return outcomes;
 }

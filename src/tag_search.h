@@ -4,6 +4,7 @@
 #define TAGFIND_TAG_SEARCH_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -18,6 +19,34 @@ enum class SearchMode : std::uint8_t { lotag_only = 0, hitag_only = 1, both = 2 
 
 // The two tags a sector carries, each searched by one search.
 enum class TagField : std::uint8_t { lotag, hitag };
+
+// The enumerators' names, for a front end that names them rather than
+// numbering them. No default, and -Wswitch an error here in every build, so
+// that an enumerator left without a name fails to compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr std::string_view name_of(SearchMode mode) {
+    switch (mode) {
+        case SearchMode::lotag_only:
+            return "lotag_only";
+        case SearchMode::hitag_only:
+            return "hitag_only";
+        case SearchMode::both:
+            return "both";
+    }
+    return {};
+}
+
+constexpr std::string_view name_of(TagField field) {
+    switch (field) {
+        case TagField::lotag:
+            return "lotag";
+        case TagField::hitag:
+            return "hitag";
+    }
+    return {};
+}
+#pragma GCC diagnostic pop
 
 constexpr std::string_view LOTAG_PROMPT = "\nEnter sector lotag to search for: ";
 constexpr std::string_view HITAG_PROMPT = "\nEnter sector hitag to search for: ";
@@ -155,6 +184,20 @@ constexpr std::size_t LONGEST_REPORT_LINE = 128;
 // LONGEST_REPORT_LINE characters), and returns the end of what it wrote.
 char* format_report_line(char* at, const ReportLine& line);
 
+// Told where each piece of the dialogue lies in the bytes written, as they
+// are written, so that a front end showing those bytes can point at a line
+// without finding it in the text again. Offsets count from the first byte
+// that search_tags writes; lengths include a line's end.
+class DialogueObserver {
+public:
+    DialogueObserver() = default;
+    DialogueObserver(const DialogueObserver&) = delete;
+    DialogueObserver& operator=(const DialogueObserver&) = delete;
+    virtual ~DialogueObserver() = default;
+    virtual void prompt_written(TagField field, std::size_t offset, std::size_t length) = 0;
+    virtual void line_written(TagField field, const ReportLine& line, std::size_t offset, std::size_t length) = 0;
+};
+
 // The report of one search: its lines formatted in place in a fixed buffer
 // that goes to the sink whenever the next line might not fit, so that a long
 // report leaves in a few large writes with no allocation.
@@ -164,7 +207,8 @@ public:
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
-    void add_line(const ReportLine& line);
+    // Returns the length of the line, line end included.
+    std::size_t add_line(const ReportLine& line);
     // Writes the lines still held to the sink.
     void write_out();
 
@@ -196,8 +240,10 @@ struct SearchOutcomes {
 // Runs the searches that `mode` asks for, the lotag search first: prompt,
 // flush, read, then one report line per matching sector in ascending order.
 // Until a read has yielded a number no sector is listed. The last report may
-// still be held in `out`: the run flushes it at its end.
-SearchOutcomes search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out);
+// still be held in `out`: the run flushes it at its end. `observer`, where
+// given, is told of each prompt and line as it goes to `out`.
+SearchOutcomes search_tags(const MapData& map, SearchMode mode, CharStream& in, TextSink& out,
+                           DialogueObserver* observer = nullptr);
 
 }  // namespace tagfind
 

@@ -2,20 +2,463 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map_file.h"
+#include "map_writer.h"
+#include "tag_search.h"
+#include "user_texts.h"
+
+namespace {
+
+using tagfind::LoadStatus;
+using tagfind::MapField;
+using tagfind::SearchMode;
+using tagfind::TagField;
+using tagfind::map_writer::SectorFields;
+using tagfind::map_writer::WallFields;
+
+// The page's run through the binding, called as the page calls it: the
+// schema names the tables' fields and the enumerators, and each table holds
+// what the run printed and did, where it printed it.
+
+// The schema as the page reads it: per key of "tables" and of "enums", a list of names.
+// cppcheck does not see the reads of these fields through an optional.
+using Lists = std::map<std::string, std::vector<std::string>>;
+struct Schema {
+    Lists tables;  // cppcheck-suppress unusedStructMember
+    Lists enums;   // cppcheck-suppress unusedStructMember
+};
+
+// Reads JSON of the schema's one shape, an object of objects of arrays of
+// strings, white space allowed between the tokens; anything else is nothing.
+class SchemaReader {
+public:
+    explicit SchemaReader(std::string_view text) : text_(text) {}
+
+    std::optional<Schema> schema() {
+        std::map<std::string, Lists> top;
+        if (!object(top,
+                    [this](Lists& lists) { return object(lists, [this](auto& names) { return array(names); }); })) {
+            return std::nullopt;
+        }
+        skip_space();
+        if (at_ != text_.size() || top.size() != 2 || top.count("tables") == 0 || top.count("enums") == 0) {
+            return std::nullopt;
+        }
+        return Schema{top["tables"], top["enums"]};
+    }
+
+private:
+    void skip_space() {
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r')) {
+            ++at_;
+        }
+    }
+
+    bool take(char c) {
+        skip_space();
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+
+    // A string of plain characters: the schema's names need no escapes.
+    bool string(std::string& out) {
+        if (!take('"')) {
+            return false;
+        }
+        const std::size_t end = text_.find('"', at_);
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        out = std::string(text_.substr(at_, end - at_));
+        at_ = end + 1;
+        return out.find('\\') == std::string::npos;
+    }
+
+    bool array(std::vector<std::string>& names) {
+        if (!take('[')) {
+            return false;
+        }
+        if (take(']')) {
+            return true;
+        }
+        do {
+            std::string name;
+            if (!string(name)) {
+                return false;
+            }
+            names.push_back(name);
+        } while (take(','));
+        return take(']');
+    }
+
+    // An object whose values `value` reads; a key twice is no schema.
+    template <typename Map, typename Value>
+    bool object(Map& members, Value value) {
+        if (!take('{')) {
+            return false;
+        }
+        if (take('}')) {
+            return true;
+        }
+        do {
+            std::string key;
+            typename Map::mapped_type member{};
+            if (!string(key) || !take(':') || !value(member) || !members.emplace(key, member).second) {
+                return false;
+            }
+        } while (take(','));
+        return take('}');
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+std::optional<Schema> read_schema() {
+    return SchemaReader(std::string_view(tagfind_schema(), tagfind_schema_size())).schema();
+}
+
+// The index of `name` in `names`, as the page finds a field or an enumerator.
+std::size_t index_in(const std::vector<std::string>& names, std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no name " << name;
+    return names.size();
+}
+
+// A table's rows read as the page reads them: `count` rows of as many int32
+// as the schema names fields, each field by its name.
+using Row = std::map<std::string, std::int32_t>;
+std::vector<Row> rows_of(const std::int32_t* table, int count, const std::vector<std::string>& fields) {
+    std::vector<Row> rows;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(count); ++r) {
+        Row row;
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            row[fields[f]] = table[r * fields.size() + f];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// What a run left, read through the exported functions by the schema's names.
+struct Tables {
+    int status = 0;
+    std::string output;
+    Row load;
+    std::vector<Row> searches;
+    std::vector<Row> lines;
+    std::vector<Row> sectors;
+    std::vector<Row> walls;
+};
+
+// Runs as the page does: the name, the map's bytes and the answers written
+// into the binding's input, the mode and where the map comes from (a
+// map_source, by name) as ordinals.
+Tables run_page(const std::string& name, const std::string& bytes, int mode, const std::string& answers,
+                const std::string& source = "bytes") {
+    const std::string all = name + bytes + answers;
+    unsigned char* input = tagfind_input(all.size());
+    std::copy(all.begin(), all.end(), input);
+    Tables tables;
+    const std::optional<Schema> schema = read_schema();
+    if (!schema) {
+        ADD_FAILURE() << "the schema does not parse";
+        return tables;
+    }
+    const int source_ordinal = static_cast<int>(index_in(schema->enums.at("map_source"), source));
+    tables.status = tagfind_run(name.size(), bytes.size(), answers.size(), mode, source_ordinal);
+    tables.output = std::string(tagfind_output(), tagfind_output_size());
+    const Lists& t = schema->tables;
+    tables.load = rows_of(tagfind_load(), 1, t.at("load")).front();
+    tables.searches =
+        rows_of(tagfind_searches(), static_cast<int>(schema->enums.at("tag_field").size()), t.at("search"));
+    tables.lines = rows_of(tagfind_lines(), tagfind_line_count(), t.at("line"));
+    tables.sectors = rows_of(tagfind_sectors(), tagfind_sector_count(), t.at("sector"));
+    tables.walls = rows_of(tagfind_walls(), tagfind_wall_count(), t.at("wall"));
+    return tables;
+}
+
+int ordinal_of(SearchMode mode) {
+    const std::optional<Schema> schema = read_schema();
+    return schema ? static_cast<int>(index_in(schema->enums.at("search_mode"), tagfind::name_of(mode))) : -1;
+}
+
+// Every name of an enum's enumerators, by ordinal, as its name_of gives them
+// beside it.
+template <typename Enum>
+void expect_enum(const Lists& enums, const std::string& key) {
+    SCOPED_TRACE(key);
+    ASSERT_EQ(enums.count(key), 1U);
+    const std::vector<std::string>& names = enums.at(key);
+    for (unsigned ordinal = 0; ordinal <= 255; ++ordinal) {
+        const std::string_view name = tagfind::name_of(static_cast<Enum>(ordinal));
+        if (ordinal < names.size()) {
+            EXPECT_EQ(names[ordinal], name) << ordinal;
+        } else {
+            EXPECT_TRUE(name.empty()) << "enumerator " << ordinal << " (" << name << ") is not in the schema";
+        }
+    }
+}
+
+TEST(BindingSchema, NamesEveryTablesFieldsInRowOrderAndEveryEnumerator) {
+    const std::string_view text(tagfind_schema(), tagfind_schema_size());
+    EXPECT_EQ(std::strlen(tagfind_schema()), text.size());
+    const std::optional<Schema> schema = read_schema();
+    ASSERT_TRUE(schema.has_value()) << text;
+    // The tables as the page is written against them.
+    const Lists tables = {
+        {"load", {"status", "field", "found", "capacity"}},
+        {"search",
+         {"ran", "read_number", "has_value", "value", "lines", "first_line", "prompt_start", "prompt_length"}},
+        {"line",
+         {"search", "sector", "wall_count", "first_wall", "has_co_ords", "x", "y", "lotag", "hitag", "start",
+          "length"}},
+        {"sector", {"first_wall", "wall_count", "lotag", "hitag", "has_co_ords", "x", "y"}},
+        {"wall", {"x", "y"}},
+    };
+    EXPECT_EQ(schema->tables, tables);
+    EXPECT_EQ(schema->enums.size(), 5U);
+    // The binding's own: where a run's map comes from.
+    EXPECT_EQ(schema->enums.at("map_source"), (std::vector<std::string>{"unreadable", "bytes", "empty"}));
+    expect_enum<LoadStatus>(schema->enums, "load_status");
+    expect_enum<MapField>(schema->enums, "map_field");
+    expect_enum<SearchMode>(schema->enums, "search_mode");
+    expect_enum<TagField>(schema->enums, "tag_field");
+    // The names are the enumerators' own.
+    const std::vector<std::string>& statuses = schema->enums.at("load_status");
+    ASSERT_GT(statuses.size(), static_cast<std::size_t>(LoadStatus::over_capacity));
+    EXPECT_EQ(statuses[static_cast<std::size_t>(LoadStatus::cannot_open)], "cannot_open");
+    EXPECT_EQ(statuses[static_cast<std::size_t>(LoadStatus::over_capacity)], "over_capacity");
+    EXPECT_EQ(schema->enums.at("search_mode"), (std::vector<std::string>{"lotag_only", "hitag_only", "both"}));
+    EXPECT_EQ(schema->enums.at("tag_field"), (std::vector<std::string>{"lotag", "hitag"}));
+}
+
+TEST(BindingSchema, TheReaderRefusesWhatIsNotTheSchemasShape) {
+    EXPECT_TRUE(SchemaReader(R"({"tables":{"a":["x"]}, "enums":{}})").schema().has_value());
+    for (const char* text : {R"({"tables":{"a":["x"]}})", R"({"tables":{"a":["x"]},"enums":{},"x":{}})",
+                             R"({"tables":{"a":["x"],"a":["y"]},"enums":{}})", R"({"tables":{"a":[1]},"enums":{}})",
+                             R"({"tables":{"a":["x"]},"enums":{}} x)", R"({"tables":{"a":["x"},"enums":{}})"}) {
+        EXPECT_FALSE(SchemaReader(text).schema().has_value()) << text;
+    }
+}
+
+// What a search of a case is to do: whether its own read yields a number,
+// the value compared, if any, and the sectors it lists (cppcheck does not
+// see the reads of the fields through an optional).
+struct SearchCase {
+    bool read_number;  // cppcheck-suppress unusedStructMember
+    std::optional<std::int32_t> value;
+    std::vector<int> sectors;  // cppcheck-suppress unusedStructMember
+};
+
+constexpr std::string_view NAME = "level";
+
+// Sectors whose lines differ in length and in form: one with no co-ords, one
+// whose first wall the file does not hold, one whose first wall is past the table.
+// NOLINTBEGIN(cert-err58-cpp): short vectors made before the tests run; a throw there ends the test program.
+const std::vector<SectorFields> SECTORS = {
+    {0, 4, 5, 6}, {1, 12, 6, 5}, {-3, 3, 5, 5}, {2, 100, 5, 0}, {8192, 1, 0, -7},
+};
+const std::vector<WallFields> WALLS = {{2048, -1024}, {-123456, 7}};
+// NOLINTEND(cert-err58-cpp)
+
+// The numbers that a report line, or the sector table, holds of `sector`.
+void expect_sector_numbers(const Row& row, int sector) {
+    const SectorFields& fields = SECTORS[static_cast<std::size_t>(sector)];
+    EXPECT_EQ(row.at("wall_count"), fields.wall_count);
+    EXPECT_EQ(row.at("first_wall"), fields.first_wall);
+    EXPECT_EQ(row.at("lotag"), fields.lotag);
+    EXPECT_EQ(row.at("hitag"), fields.hitag);
+    const bool in_table = fields.first_wall >= 0 && fields.first_wall < tagfind::WALL_CAPACITY;
+    EXPECT_EQ(row.at("has_co_ords"), in_table ? 1 : 0);
+    const auto first = static_cast<std::size_t>(fields.first_wall);
+    const WallFields wall = in_table && first < WALLS.size() ? WALLS[first] : WallFields{};
+    EXPECT_EQ(row.at("x"), wall.x);
+    EXPECT_EQ(row.at("y"), wall.y);
+}
+
+TEST(BindingRun, TablesSayWhereEachPromptAndLineLiesAndWhatItSays) {
+    struct Case {
+        SearchMode mode;
+        std::string answers;
+        std::optional<SearchCase> lotag;
+        std::optional<SearchCase> hitag;
+    };
+    const Case cases[] = {
+        {SearchMode::lotag_only, "5\n", SearchCase{true, 5, {0, 2, 3}}, std::nullopt},
+        {SearchMode::hitag_only, "5\n", std::nullopt, SearchCase{true, 5, {1, 2}}},
+        {SearchMode::both, "5\n5\n", SearchCase{true, 5, {0, 2, 3}}, SearchCase{true, 5, {1, 2}}},
+        // The hitag prompt straight after the lotag prompt.
+        {SearchMode::both, "7\n-7\n", SearchCase{true, 7, {}}, SearchCase{true, -7, {4}}},
+        // The hitag search compares the lotag search's number again.
+        {SearchMode::both, "6 junk", SearchCase{true, 6, {1}}, SearchCase{false, 6, {0}}},
+        {SearchMode::both, "99999 6", SearchCase{true, 99999, {}}, SearchCase{true, 6, {0}}},
+        {SearchMode::both, "x", SearchCase{false, std::nullopt, {}}, SearchCase{false, std::nullopt, {}}},
+    };
+    const std::string bytes = tagfind::map_writer::map_file(SECTORS, WALLS);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(tagfind::name_of(c.mode)) + " \"" + c.answers + "\"");
+        const Tables tables = run_page(std::string(NAME), bytes, ordinal_of(c.mode), c.answers);
+        EXPECT_EQ(tables.status, 0);
+        EXPECT_EQ(tables.load.at("status"), static_cast<std::int32_t>(LoadStatus::loaded));
+        ASSERT_EQ(tables.searches.size(), 2U);
+
+        std::string expected;
+        std::size_t line = 0;
+        for (const TagField field : {TagField::lotag, TagField::hitag}) {
+            SCOPED_TRACE(std::string(tagfind::name_of(field)));
+            const std::optional<SearchCase>& search = field == TagField::lotag ? c.lotag : c.hitag;
+            const Row& row = tables.searches[static_cast<std::size_t>(field)];
+            EXPECT_EQ(row.at("ran"), search ? 1 : 0);
+            if (!search) {
+                continue;
+            }
+            const std::string_view prompt =
+                field == TagField::lotag ? tagfind::test::LOTAG_PROMPT_TEXT : tagfind::test::HITAG_PROMPT_TEXT;
+            EXPECT_EQ(row.at("prompt_start"), static_cast<std::int32_t>(expected.size()));
+            EXPECT_EQ(row.at("prompt_length"), static_cast<std::int32_t>(prompt.size()));
+            expected += prompt;
+            EXPECT_EQ(row.at("read_number"), search->read_number ? 1 : 0);
+            EXPECT_EQ(row.at("has_value"), search->value ? 1 : 0);
+            EXPECT_EQ(row.at("value"), search->value.value_or(0));
+            EXPECT_EQ(row.at("lines"), static_cast<std::int32_t>(search->sectors.size()));
+            EXPECT_EQ(row.at("first_line"), static_cast<std::int32_t>(line));
+            for (const int sector : search->sectors) {
+                SCOPED_TRACE("sector " + std::to_string(sector));
+                ASSERT_LT(line, tables.lines.size());
+                const Row& listed = tables.lines[line];
+                const std::string text =
+                    tagfind::test::report_line(sector, SECTORS[static_cast<std::size_t>(sector)], WALLS);
+                EXPECT_EQ(listed.at("search"), static_cast<std::int32_t>(field));
+                EXPECT_EQ(listed.at("sector"), sector);
+                expect_sector_numbers(listed, sector);
+                EXPECT_EQ(listed.at("start"), static_cast<std::int32_t>(expected.size()));
+                EXPECT_EQ(listed.at("length"), static_cast<std::int32_t>(text.size()));
+                expected += text;
+                ++line;
+            }
+        }
+        EXPECT_EQ(tables.lines.size(), line);
+        EXPECT_EQ(tables.output, expected);
+        // Each row's slice of the output is its text.
+        for (const Row& row : tables.searches) {
+            if (row.at("ran") == 1) {
+                const std::string prompt = tables.output.substr(static_cast<std::size_t>(row.at("prompt_start")),
+                                                                static_cast<std::size_t>(row.at("prompt_length")));
+                EXPECT_TRUE(prompt == tagfind::test::LOTAG_PROMPT_TEXT || prompt == tagfind::test::HITAG_PROMPT_TEXT)
+                    << prompt;
+            }
+        }
+        for (const Row& row : tables.lines) {
+            const int sector = row.at("sector");
+            ASSERT_TRUE(sector >= 0 && static_cast<std::size_t>(sector) < SECTORS.size());
+            EXPECT_EQ(tables.output.substr(static_cast<std::size_t>(row.at("start")),
+                                           static_cast<std::size_t>(row.at("length"))),
+                      tagfind::test::report_line(sector, SECTORS[static_cast<std::size_t>(sector)], WALLS));
+        }
+
+        // Every loaded sector and wall, whatever the searches listed.
+        ASSERT_EQ(tables.sectors.size(), SECTORS.size());
+        for (std::size_t i = 0; i < SECTORS.size(); ++i) {
+            SCOPED_TRACE("sector table " + std::to_string(i));
+            expect_sector_numbers(tables.sectors[i], static_cast<int>(i));
+        }
+        ASSERT_EQ(tables.walls.size(), WALLS.size());
+        for (std::size_t i = 0; i < WALLS.size(); ++i) {
+            EXPECT_EQ(tables.walls[i].at("x"), WALLS[i].x);
+            EXPECT_EQ(tables.walls[i].at("y"), WALLS[i].y);
+        }
+    }
+}
+
+TEST(BindingRun, ARefusedMapHasItsLoadRowAndNothingElse) {
+    namespace writer = tagfind::map_writer;
+    const std::string bad_file = std::string(tagfind::test::BAD_FILE_TEXT) + std::string(NAME);
+    struct Case {
+        std::string bytes;
+        std::string source;
+        LoadStatus status;
+        MapField field;
+        std::int32_t found;
+        std::int32_t capacity;
+        std::string output;
+    };
+    const Case cases[] = {
+        {writer::map_file(SECTORS, WALLS), "unreadable", LoadStatus::cannot_open, MapField::none, 0, 0,
+         std::string(tagfind::test::CANNOT_OPEN_TEXT)},
+        {writer::header().substr(0, 3), "bytes", LoadStatus::too_short, MapField::version, 0, 0, bad_file},
+        {writer::header(), "bytes", LoadStatus::too_short, MapField::sector_count, 0, tagfind::SECTOR_CAPACITY,
+         bad_file},
+        {writer::header(6) + writer::le16(0) + writer::le16(0), "bytes", LoadStatus::bad_version, MapField::version, 6,
+         0, bad_file},
+        {writer::header() + writer::le16(tagfind::SECTOR_CAPACITY + 1), "bytes", LoadStatus::over_capacity,
+         MapField::sector_count, tagfind::SECTOR_CAPACITY + 1, tagfind::SECTOR_CAPACITY, bad_file},
+        {writer::header() + writer::le16(0) + writer::le16(tagfind::WALL_CAPACITY + 1), "bytes",
+         LoadStatus::over_capacity, MapField::wall_count, tagfind::WALL_CAPACITY + 1, tagfind::WALL_CAPACITY, bad_file},
+    };
+    const std::optional<Schema> schema = read_schema();
+    ASSERT_TRUE(schema.has_value());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(tagfind::name_of(c.status)) + " in " + std::string(tagfind::name_of(c.field)));
+        // A run that lists lines first, so that the refused one must clear them.
+        ASSERT_FALSE(run_page(std::string(NAME), writer::map_file(SECTORS, WALLS), ordinal_of(SearchMode::both), "5 5")
+                         .lines.empty());
+        const Tables tables = run_page(std::string(NAME), c.bytes, ordinal_of(SearchMode::both), "5 5", c.source);
+        EXPECT_EQ(tables.status, 1);
+        EXPECT_EQ(tables.output, c.output);
+        const auto status = static_cast<std::size_t>(tables.load.at("status"));
+        ASSERT_LT(status, schema->enums.at("load_status").size());
+        EXPECT_EQ(schema->enums.at("load_status")[status], tagfind::name_of(c.status));
+        const auto field = static_cast<std::size_t>(tables.load.at("field"));
+        ASSERT_LT(field, schema->enums.at("map_field").size());
+        EXPECT_EQ(schema->enums.at("map_field")[field], tagfind::name_of(c.field));
+        EXPECT_EQ(tables.load.at("found"), c.found);
+        EXPECT_EQ(tables.load.at("capacity"), c.capacity);
+        EXPECT_TRUE(tables.lines.empty());
+        EXPECT_TRUE(tables.sectors.empty());
+        EXPECT_TRUE(tables.walls.empty());
+        for (const Row& row : tables.searches) {
+            EXPECT_EQ(row.at("ran"), 0);
+        }
+    }
+}
+
+TEST(BindingRun, AModeThatIsNoSearchModePrintsTheUsageLine) {
+    const std::string bytes = tagfind::map_writer::map_file(SECTORS, WALLS);
+    const auto modes = static_cast<int>(read_schema().value_or(Schema{}).enums["search_mode"].size());
+    for (const int mode : {-1, modes, 255, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(mode);
+        const Tables tables = run_page(std::string(NAME), bytes, mode, "5 5");
+        EXPECT_EQ(tables.status, 1);
+        EXPECT_EQ(tables.output, tagfind::test::USAGE_TEXT);
+        EXPECT_TRUE(tables.lines.empty());
+        EXPECT_TRUE(tables.sectors.empty());
+    }
+}
 
 // The plan's drawing in the page's binding: whatever sizes, counts and
 // co-ordinates the page hands it, it writes only inside its own buffers
 // (the sanitizer build runs these too) and refuses what it cannot hold.
-namespace {
-
 constexpr std::uint32_t PLAIN = 0x11111111;
 constexpr std::uint32_t LOTAG = 0x22222222;
 constexpr std::uint32_t HITAG = 0x33333333;
@@ -155,6 +598,30 @@ TEST(BindingPlan, NumbersOffAnyPictureDrawNothingThereAndStayInside) {
         }
         EXPECT_EQ(dots, 3U);
     }
+}
+
+// A run on the empty map, whatever bytes it is given, tells what the searches
+// compare for the answers (what every map that loads compares) and lists nothing.
+TEST(BindingRun, TheEmptyMapTellsTheValuesComparedAndListsNothing) {
+    namespace writer = tagfind::map_writer;
+    const Tables tables =
+        run_page("", writer::map_file(SECTORS, WALLS), ordinal_of(SearchMode::both), "4294967297\nx\n", "empty");
+    EXPECT_EQ(tables.status, 0);
+    EXPECT_EQ(tables.output,
+              std::string(tagfind::test::LOTAG_PROMPT_TEXT) + std::string(tagfind::test::HITAG_PROMPT_TEXT));
+    EXPECT_TRUE(tables.lines.empty());
+    EXPECT_TRUE(tables.sectors.empty());
+    EXPECT_TRUE(tables.walls.empty());
+    // The lotag answer saturates; the hitag search reads no number of its own and carries it.
+    ASSERT_EQ(tables.searches.size(), 2U);
+    for (const Row& row : tables.searches) {
+        EXPECT_EQ(row.at("ran"), 1);
+        EXPECT_EQ(row.at("has_value"), 1);
+        EXPECT_EQ(row.at("value"), INT32_MAX);
+        EXPECT_EQ(row.at("lines"), 0);
+    }
+    EXPECT_EQ(tables.searches[0].at("read_number"), 1);
+    EXPECT_EQ(tables.searches[1].at("read_number"), 0);
 }
 
 }  // namespace

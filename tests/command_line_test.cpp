@@ -11,6 +11,7 @@
 #include "console_doubles.h"
 #include "in_process.h"
 #include "map_writer.h"
+#include "recording_observer.h"
 #include "tag_search.h"
 #include "test_files.h"
 #include "user_texts.h"
@@ -145,6 +146,47 @@ TEST_F(Run, ALoadedMapIsSearchedInTheModeAsked) {
         const Outcome outcome = run_with(args, c.input);
         EXPECT_EQ(outcome.output, searched.text());
         EXPECT_EQ(outcome.status, 0);
+    }
+}
+
+// The observer's offsets are those of the run's whole output, and a run that
+// does not search tells it nothing.
+TEST_F(Run, TellsTheObserverWhereTheSearchesWroteInItsOutput) {
+    const std::vector<map_writer::SectorFields> sectors = {{0, 4, 5, 6}, {0, 2, 6, 5}};
+    const std::vector<map_writer::WallFields> walls = {{2048, -1024}};
+    test::write_file(dir.file("level.map"), map_writer::map_file(sectors, walls));
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> told;
+    };
+    const std::string lotag(test::LOTAG_PROMPT_TEXT);
+    const std::string hitag(test::HITAG_PROMPT_TEXT);
+    const Case cases[] = {
+        {{dir.file("level.map"), "-hitag", "-lotag"},
+         {lotag, test::report_line(0, sectors[0], walls), hitag, test::report_line(1, sectors[1], walls)}},
+        {{dir.file("level.map"), "-hitag"}, {hitag, test::report_line(1, sectors[1], walls)}},
+        {{dir.file("level.map")}, {}},
+        {{dir.file("absent.map"), "-lotag"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        MemorySource source("5 5\n");
+        CharStream in(source);
+        MemorySink out;
+        test::RecordingObserver observer;
+        const auto map = std::make_unique<MapData>();
+        MapFiles files;
+        run(test::command_line(c.args), files, *map, in, out, &observer);
+        ASSERT_EQ(observer.pieces.size(), c.told.size());
+        std::string pieces;
+        for (std::size_t i = 0; i < c.told.size(); ++i) {
+            EXPECT_EQ(observer.pieces[i].offset, pieces.size());
+            EXPECT_EQ(out.text().substr(observer.pieces[i].offset, observer.pieces[i].length), c.told[i]);
+            pieces += c.told[i];
+        }
+        if (!c.told.empty()) {
+            EXPECT_EQ(out.text(), pieces);
+        }
     }
 }
 

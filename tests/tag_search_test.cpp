@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "console_doubles.h"
 #include "map_writer.h"
+#include "recording_observer.h"
 #include "test_files.h"
 #include "user_texts.h"
 
@@ -338,6 +342,83 @@ TEST_F(Search, NothingIsListedBeforeAnyNumberWasRead) {
     EXPECT_EQ(run(SearchMode::hitag_only, "x"), HITAG);
 }
 
+// A piece that a search is to tell of: the prompt of `field`'s search, or
+// the line of `sector`.
+struct Expected {
+    TagField field;
+    std::optional<int> sector;
+};
+
+// The numbers that the line of `sector` says, as the map was written.
+void expect_numbers(const ReportLine& line, int sector, const WrittenMap& written) {
+    const SectorFields& fields = written.sectors[static_cast<std::size_t>(sector)];
+    EXPECT_EQ(line.sector, sector);
+    EXPECT_EQ(line.wall_count, fields.wall_count);
+    EXPECT_EQ(line.first_wall, fields.first_wall);
+    const bool in_table = fields.first_wall >= 0 && fields.first_wall < WALL_CAPACITY;
+    EXPECT_EQ(line.has_co_ords, in_table);
+    const auto first = static_cast<std::size_t>(fields.first_wall);
+    const WallFields wall = in_table && first < written.walls.size() ? written.walls[first] : WallFields{};
+    EXPECT_EQ(line.x, wall.x);
+    EXPECT_EQ(line.y, wall.y);
+}
+
+// What was told is `expected`, piece by piece, each where `output` holds its
+// text, one straight after the other from the first byte to the last.
+void expect_told(const std::string& output, const std::vector<test::ToldPiece>& told,
+                 const std::vector<Expected>& expected, const WrittenMap& written) {
+    ASSERT_EQ(told.size(), expected.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        SCOPED_TRACE("piece " + std::to_string(i));
+        const test::ToldPiece& piece = told[i];
+        EXPECT_EQ(piece.field, expected[i].field);
+        EXPECT_EQ(piece.offset, at);
+        ASSERT_LE(piece.length, output.size() - std::min(piece.offset, output.size()));
+        const std::string text = output.substr(piece.offset, piece.length);
+        if (expected[i].sector) {
+            ASSERT_TRUE(piece.line.has_value());
+            EXPECT_EQ(text, written.line(*expected[i].sector));
+            expect_numbers(*piece.line, *expected[i].sector, written);
+        } else {
+            EXPECT_FALSE(piece.line.has_value());
+            EXPECT_EQ(text, expected[i].field == TagField::lotag ? LOTAG : HITAG);
+        }
+        at = piece.offset + piece.length;
+    }
+    EXPECT_EQ(at, output.size());
+}
+
+TEST_F(Search, TellsTheObserverWhereEachPromptAndLineLies) {
+    constexpr TagField L = TagField::lotag;
+    constexpr TagField H = TagField::hitag;
+    struct Case {
+        SearchMode mode;
+        std::string input;
+        std::vector<Expected> told;
+    };
+    const Case cases[] = {
+        {SearchMode::both, "5\n6\n", {{L, {}}, {L, 0}, {L, 2}, {H, {}}, {H, 2}}},
+        // The hitag search compares the lotag search's number again.
+        {SearchMode::both, "5 junk", {{L, {}}, {L, 0}, {L, 2}, {H, {}}, {H, 1}}},
+        {SearchMode::both, "-1 -1", {{L, {}}, {L, 3}, {H, {}}, {H, 3}}},
+        {SearchMode::both, "", {{L, {}}, {H, {}}}},
+        {SearchMode::hitag_only, "5\n", {{H, {}}, {H, 1}}},
+        {SearchMode::lotag_only, "7\n", {{L, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("input \"" + c.input + "\"");
+        MemorySource source(c.input);
+        CharStream in(source);
+        MemorySink out;
+        test::RecordingObserver observer;
+        search_tags(*map, c.mode, in, out, &observer);
+        expect_told(out.text(), observer.pieces, c.told, written);
+        // Telling changes nothing of what is written.
+        EXPECT_EQ(out.text(), run(c.mode, c.input));
+    }
+}
+
 // A report longer than Report's buffer goes out in several pieces; together
 // they must be every line once, in order. The expected lines are written out
 // here independently of the report's own formatting.
@@ -363,6 +444,18 @@ TEST(SearchCounts, AReportLongerThanItsBufferIsWholeAndInOrder) {
     MemorySink out;
     search_tags(*map, SearchMode::lotag_only, in, out);
     EXPECT_EQ(out.text(), expected);
+
+    // Told of, each line lies where it is, whichever piece it went out in.
+    MemorySource again("9\n");
+    CharStream in_again(again);
+    MemorySink told_out;
+    test::RecordingObserver observer;
+    search_tags(*map, SearchMode::lotag_only, in_again, told_out, &observer);
+    std::vector<Expected> told = {{TagField::lotag, {}}};
+    for (int i = 0; i < SECTOR_CAPACITY; ++i) {
+        told.push_back({TagField::lotag, i});
+    }
+    expect_told(told_out.text(), observer.pieces, told, written);
 }
 
 TEST(SearchCounts, AMapWithoutSectorsListsNothing) {

@@ -5,11 +5,12 @@
 // returns, calls tagfind_run and reads the results where the others point.
 //
 // Besides the bytes printed, a run leaves what the page shows beside them,
-// each in a table of int32 that the page reads by the field numbers below:
-// how the load ended, what each search did, each report line's numbers and
-// where it lies in the output, and the loaded sectors and walls for the plan.
-// All of it comes from the tool's own code (its outcome, its matching and its
-// report-line formatter), so the page never reads numbers back out of text.
+// each in a table of int32 rows: how the load ended, what each search did,
+// each report line's numbers and where it lies in the output, and the loaded
+// sectors and walls for the plan. The page reads the tables by the names in
+// tagfind_schema, the names the binding writes them by. All of it comes from
+// the tool's own code (its outcome, and what its search tells as it writes
+// each prompt and line), so the page never reads numbers back out of text.
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #else
@@ -22,8 +23,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "binding.h"
@@ -39,6 +43,28 @@
 namespace {
 
 using tagfind::MapData;
+using tagfind::TagField;
+
+// Where a run's map comes from: a file the browser could not read, the bytes
+// of the file picked, or a map of no sectors and no walls, on which a run
+// tells only what the searches compare for the answers, which is the same
+// for every map that loads.
+enum class MapSourceKind : std::uint8_t { unreadable, bytes, empty };
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr std::string_view name_of(MapSourceKind kind) {
+    switch (kind) {
+        case MapSourceKind::unreadable:
+            return "unreadable";
+        case MapSourceKind::bytes:
+            return "bytes";
+        case MapSourceKind::empty:
+            return "empty";
+    }
+    return {};
+}
+#pragma GCC diagnostic pop
 
 // The map is the file that was picked, whatever its name: the name is shown
 // as it was picked, with nothing added, and its bytes are read from memory.
@@ -46,13 +72,19 @@ using tagfind::MapData;
 // cannot be opened, as a folder named on the command line cannot.
 class PickedMap final : public tagfind::MapSource {
 public:
-    PickedMap(std::string_view bytes, bool readable) : bytes_(bytes), readable_(readable) {}
+    PickedMap(std::string_view bytes, MapSourceKind kind) : bytes_(bytes), kind_(kind) {}
 
     tagfind::MapName resolve(std::string_view typed_name) const override { return {typed_name, {}}; }
 
     tagfind::LoadResult load(const tagfind::MapName& /*name*/, MapData& map) override {
-        if (!readable_) {
-            return {tagfind::LoadStatus::cannot_open};
+        switch (kind_) {
+            case MapSourceKind::bytes:
+                break;
+            case MapSourceKind::empty:
+                // The map of zeros the run was given: no sectors, no walls.
+                return {};
+            case MapSourceKind::unreadable:
+                return {tagfind::LoadStatus::cannot_open};
         }
         tagfind::MemoryMapStream stream(bytes_);
         return tagfind::read_map(stream, map);
@@ -60,55 +92,150 @@ public:
 
 private:
     std::string_view bytes_;
-    bool readable_;
+    MapSourceKind kind_;
 };
 
-// The load: LOAD_FIELDS int32.
-enum LoadField : std::size_t { LOAD_STATUS, LOAD_FIELD, LOAD_FOUND, LOAD_CAPACITY, LOAD_FIELDS };
+// An enum's names in ordinal order, from the core's name_of beside it. Its
+// enumerators are numbered from 0 with no gap, so the first ordinal without a
+// name ends them; a new enumerator is in the schema as soon as it is named.
+template <typename Enum>
+constexpr std::size_t enumerator_count() {
+    constexpr std::size_t most = std::numeric_limits<std::underlying_type_t<Enum>>::max();
+    std::size_t count = 0;
+    while (count <= most && !name_of(static_cast<Enum>(count)).empty()) {
+        ++count;
+    }
+    return count;
+}
 
-// Per search, lotag then hitag: SEARCH_FIELDS int32.
-enum SearchField : std::size_t {
-    SEARCH_RAN,           // 1 when the mode asked for it and the map loaded
-    SEARCH_READ_NUMBER,   // 1 when its own read yielded a number
-    SEARCH_HAS_VALUE,     // 1 when a value was compared
-    SEARCH_VALUE,         // that value
-    SEARCH_LINES,         // its report lines
-    SEARCH_FIRST_LINE,    // the index of its first report line in the line table
-    SEARCH_PROMPT_START,  // where its prompt begins in the output, in bytes
-    SEARCH_PROMPT_LENGTH,
-    SEARCH_FIELDS
+template <typename Enum>
+constexpr std::array<std::string_view, enumerator_count<Enum>()> enumerator_names() {
+    std::array<std::string_view, enumerator_count<Enum>()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = name_of(static_cast<Enum>(i));
+    }
+    return names;
+}
+
+// An enumerator named past a gap would be missing from the schema.
+template <typename Enum>
+constexpr bool named_without_gap() {
+    constexpr std::size_t most = std::numeric_limits<std::underlying_type_t<Enum>>::max();
+    for (std::size_t i = enumerator_count<Enum>(); i <= most; ++i) {
+        if (!name_of(static_cast<Enum>(i)).empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each table's fields, named in row order here and nowhere else: a field's
+// index in its row is its name's place in the list, and a row's stride is the
+// list's length. The binding writes by these names, and the schema hands the
+// lists to the page, which reads by them.
+template <typename... Names>
+constexpr std::array<std::string_view, sizeof...(Names)> fields(Names... names) {
+    return {names...};
+}
+
+// How the load ended: a load_status, the map_field it failed in, what the
+// file holds there, and the capacity of that count's table.
+constexpr auto LOAD = fields("status", "field", "found", "capacity");
+// Per search, in tag_field order: whether it ran (the mode asked for it and
+// the map loaded), whether its own read yielded a number, whether a value was
+// compared and which, its report lines and the index of the first of them in
+// the line table, and where its prompt lies in the output, in bytes.
+constexpr auto SEARCH =
+    fields("ran", "read_number", "has_value", "value", "lines", "first_line", "prompt_start", "prompt_length");
+// Per report line, in the order printed: its search (a tag_field), what it
+// says (has_co_ords 0 when first_wall names no entry of the wall table), its
+// sector's tags, and where it lies in the output, line end included.
+constexpr auto LINE = fields("search", "sector", "wall_count", "first_wall", "has_co_ords", "x", "y", "lotag", "hitag",
+                             "start", "length");
+// Per loaded sector: its fields, and what a report line of it says of its
+// first wall.
+constexpr auto SECTOR = fields("first_wall", "wall_count", "lotag", "hitag", "has_co_ords", "x", "y");
+constexpr auto WALL = fields("x", "y");
+
+// The place of `name` in `names`; one past them for a name that is not
+// there, which Row::set refuses.
+template <std::size_t N>
+constexpr std::size_t index_of(const std::array<std::string_view, N>& names, std::string_view name) {
+    std::size_t index = 0;
+    while (index < N && names[index] != name) {
+        ++index;
+    }
+    return index;
+}
+
+// Names go into the schema as they are, so each must need no escaping in
+// JSON; and no two fields of a table, or enumerators of an enum, share one.
+template <std::size_t N>
+constexpr bool plain_and_distinct(const std::array<std::string_view, N>& names) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i].empty() || index_of(names, names[i]) != i) {
+            return false;
+        }
+        for (const char c : names[i]) {
+            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+static_assert(plain_and_distinct(LOAD) && plain_and_distinct(SEARCH) && plain_and_distinct(LINE) &&
+                  plain_and_distinct(SECTOR) && plain_and_distinct(WALL),
+              "a table's field names are plain and its own");
+
+template <typename Enum>
+constexpr bool well_named() {
+    return enumerator_count<Enum>() > 0 && named_without_gap<Enum>() && plain_and_distinct(enumerator_names<Enum>());
+}
+
+static_assert(well_named<tagfind::LoadStatus>() && well_named<tagfind::MapField>() &&
+                  well_named<tagfind::SearchMode>() && well_named<TagField>() && well_named<MapSourceKind>(),
+              "every enumerator has one plain name of its own, with none past a gap");
+
+// One row of a table whose fields are `Fields`, written a field at a time
+// as set<index_of(Fields, "name")>(value): the index is a constant, so that
+// a name the table does not have fails to compile.
+template <const auto& Fields>
+class Row {
+public:
+    explicit Row(std::int32_t* at) : at_(at) {}
+
+    template <std::size_t Index>
+    void set(std::int32_t value) const {
+        static_assert(Index < Fields.size(), "the table has no field of that name");
+        at_[Index] = value;
+    }
+
+private:
+    std::int32_t* at_;
 };
 
-// Per report line, in the order printed: LINE_FIELDS int32.
-enum LineField : std::size_t {
-    LINE_SEARCH,  // 0 lotag, 1 hitag
-    LINE_SECTOR,
-    LINE_WALL_COUNT,
-    LINE_FIRST_WALL,
-    LINE_HAS_CO_ORDS,  // 0 when first_wall names no entry of the wall table
-    LINE_X,
-    LINE_Y,
-    LINE_LOTAG,
-    LINE_HITAG,
-    LINE_START,   // where the line begins in the output, in bytes
-    LINE_LENGTH,  // its bytes, line end included
-    LINE_FIELDS
-};
+// Row `index` of `table`; the callers bound `index` by the table's rows.
+template <const auto& Fields, std::size_t Size>
+Row<Fields> row_of(std::array<std::int32_t, Size>& table, std::size_t index) {
+    static_assert(Size % Fields.size() == 0, "a table holds whole rows");
+    return Row<Fields>(table.data() + Fields.size() * index);
+}
 
-// Per loaded sector: first_wall, wall_count, lotag, hitag; per wall: x, y.
-constexpr std::size_t SECTOR_FIELDS = 7;
-constexpr std::size_t WALL_FIELDS = 2;
-constexpr std::size_t MOST_LINES = 2 * static_cast<std::size_t>(tagfind::SECTOR_CAPACITY);
+constexpr std::size_t SEARCHES = enumerator_count<TagField>();
+// Each search lists a sector at most once.
+constexpr std::size_t MOST_LINES = SEARCHES * static_cast<std::size_t>(tagfind::SECTOR_CAPACITY);
 
 struct Results {
-    std::array<std::int32_t, LOAD_FIELDS> load{};
-    std::array<std::int32_t, 2 * SEARCH_FIELDS> searches{};
+    std::array<std::int32_t, LOAD.size()> load{};
+    std::array<std::int32_t, SEARCH.size() * SEARCHES> searches{};
     int line_count = 0;
-    std::array<std::int32_t, LINE_FIELDS * MOST_LINES> lines{};
+    std::array<std::int32_t, LINE.size() * MOST_LINES> lines{};
     int sector_count = 0;
     int wall_count = 0;
-    std::array<std::int32_t, SECTOR_FIELDS * tagfind::SECTOR_CAPACITY> sectors{};
-    std::array<std::int32_t, WALL_FIELDS * tagfind::WALL_CAPACITY> walls{};
+    std::array<std::int32_t, SECTOR.size() * tagfind::SECTOR_CAPACITY> sectors{};
+    std::array<std::int32_t, WALL.size() * tagfind::WALL_CAPACITY> walls{};
 };
 
 // About 300 KB each: kept in static storage, as the console tool keeps its
@@ -117,6 +244,8 @@ MapData map;
 Results results;
 std::vector<unsigned char> input;
 std::string output;
+// Made at the first call of tagfind_schema.
+std::string schema;
 
 int capacity_of(tagfind::MapField field) {
     switch (field) {
@@ -131,92 +260,138 @@ int capacity_of(tagfind::MapField field) {
     return 0;
 }
 
-// The lines of one search, found and formatted by the tool's own code, which
-// printed them one after the other straight after the search's prompt.
-void record_search(tagfind::TagField field, const std::optional<tagfind::SearchOutcome>& outcome,
-                   std::size_t prompt_start) {
-    const std::size_t base = (field == tagfind::TagField::lotag ? 0 : 1) * SEARCH_FIELDS;
-    std::int32_t* const row = results.searches.data() + base;
+// An offset or length in a run's output, which is far shorter than 2 GiB:
+// two prompts and at most MOST_LINES lines of LONGEST_REPORT_LINE bytes.
+std::int32_t output_int(std::size_t bytes) {
+    static_assert(MOST_LINES * tagfind::LONGEST_REPORT_LINE < std::numeric_limits<std::int32_t>::max() / 2,
+                  "a run's output is far within an int32");
+    return static_cast<std::int32_t>(bytes);
+}
+
+// The search's row: its tag_field ordinal is below SEARCHES.
+Row<SEARCH> search_row(TagField field) {
+    return row_of<SEARCH>(results.searches, static_cast<std::size_t>(field));
+}
+
+// Copies into the tables what the run tells of each prompt and line as it
+// writes them.
+class Recorder final : public tagfind::DialogueObserver {
+public:
+    void prompt_written(TagField field, std::size_t offset, std::size_t length) override {
+        const Row<SEARCH> row = search_row(field);
+        row.set<index_of(SEARCH, "first_line")>(results.line_count);
+        row.set<index_of(SEARCH, "prompt_start")>(output_int(offset));
+        row.set<index_of(SEARCH, "prompt_length")>(output_int(length));
+    }
+
+    void line_written(TagField field, const tagfind::ReportLine& line, std::size_t offset,
+                      std::size_t length) override {
+        const auto index = static_cast<std::size_t>(results.line_count);
+        if (index >= MOST_LINES) {
+            return;
+        }
+        // A listed sector's index is below the map's count, within its table.
+        const tagfind::SectorRecord& sector = map.sectors[static_cast<std::size_t>(line.sector)];
+        const Row<LINE> row = row_of<LINE>(results.lines, index);
+        row.set<index_of(LINE, "search")>(static_cast<std::int32_t>(field));
+        row.set<index_of(LINE, "sector")>(line.sector);
+        row.set<index_of(LINE, "wall_count")>(line.wall_count);
+        row.set<index_of(LINE, "first_wall")>(line.first_wall);
+        row.set<index_of(LINE, "has_co_ords")>(line.has_co_ords ? 1 : 0);
+        row.set<index_of(LINE, "x")>(line.x);
+        row.set<index_of(LINE, "y")>(line.y);
+        row.set<index_of(LINE, "lotag")>(sector.lotag());
+        row.set<index_of(LINE, "hitag")>(sector.hitag());
+        row.set<index_of(LINE, "start")>(output_int(offset));
+        row.set<index_of(LINE, "length")>(output_int(length));
+        ++results.line_count;
+    }
+};
+
+void record_search(TagField field, const std::optional<tagfind::SearchOutcome>& outcome) {
     if (!outcome) {
         return;
     }
-    row[SEARCH_RAN] = 1;
-    row[SEARCH_READ_NUMBER] = outcome->read_number ? 1 : 0;
-    row[SEARCH_HAS_VALUE] = outcome->value ? 1 : 0;
-    row[SEARCH_VALUE] = outcome->value.value_or(0);
-    row[SEARCH_LINES] = outcome->lines;
-    row[SEARCH_FIRST_LINE] = results.line_count;
-    row[SEARCH_PROMPT_START] = static_cast<std::int32_t>(prompt_start);
-    row[SEARCH_PROMPT_LENGTH] = static_cast<std::int32_t>(tagfind::prompt_of(field).size());
-    if (!outcome->value) {
-        return;
-    }
-    std::size_t at = prompt_start + tagfind::prompt_of(field).size();
-    tagfind::for_each_match(map, field, *outcome->value, [&](int sector) {
-        if (static_cast<std::size_t>(results.line_count) >= MOST_LINES) {
-            return;
-        }
-        const tagfind::ReportLine line = tagfind::report_line(map, sector);
-        std::array<char, tagfind::LONGEST_REPORT_LINE> text{};
-        const auto length = static_cast<std::size_t>(tagfind::format_report_line(text.data(), line) - text.data());
-        const tagfind::SectorRecord& record = map.sectors[static_cast<std::size_t>(sector)];
-        std::int32_t* const out = results.lines.data() + LINE_FIELDS * static_cast<std::size_t>(results.line_count);
-        out[LINE_SEARCH] = field == tagfind::TagField::lotag ? 0 : 1;
-        out[LINE_SECTOR] = line.sector;
-        out[LINE_WALL_COUNT] = line.wall_count;
-        out[LINE_FIRST_WALL] = line.first_wall;
-        out[LINE_HAS_CO_ORDS] = line.has_co_ords ? 1 : 0;
-        out[LINE_X] = line.x;
-        out[LINE_Y] = line.y;
-        out[LINE_LOTAG] = record.lotag();
-        out[LINE_HITAG] = record.hitag();
-        out[LINE_START] = static_cast<std::int32_t>(at);
-        out[LINE_LENGTH] = static_cast<std::int32_t>(length);
-        at += length;
-        ++results.line_count;
-    });
+    const Row<SEARCH> row = search_row(field);
+    row.set<index_of(SEARCH, "ran")>(1);
+    row.set<index_of(SEARCH, "read_number")>(outcome->read_number ? 1 : 0);
+    row.set<index_of(SEARCH, "has_value")>(outcome->value ? 1 : 0);
+    row.set<index_of(SEARCH, "value")>(outcome->value.value_or(0));
+    row.set<index_of(SEARCH, "lines")>(outcome->lines);
 }
 
-void record(const tagfind::RunOutcome& outcome, int mode) {
-    results = Results{};
-    results.load[LOAD_STATUS] = static_cast<std::int32_t>(outcome.load.status);
-    results.load[LOAD_FIELD] = static_cast<std::int32_t>(outcome.load.field);
-    results.load[LOAD_FOUND] = outcome.load.found;
-    results.load[LOAD_CAPACITY] = capacity_of(outcome.load.field);
+// What the run's outcome says besides what the Recorder was told, and the
+// loaded map.
+void record(const tagfind::RunOutcome& outcome) {
+    const Row<LOAD> load = row_of<LOAD>(results.load, 0);
+    load.set<index_of(LOAD, "status")>(static_cast<std::int32_t>(outcome.load.status));
+    load.set<index_of(LOAD, "field")>(static_cast<std::int32_t>(outcome.load.field));
+    load.set<index_of(LOAD, "found")>(outcome.load.found);
+    load.set<index_of(LOAD, "capacity")>(capacity_of(outcome.load.field));
     if (!outcome.mode || outcome.load.status != tagfind::LoadStatus::loaded) {
         // A refused map has no plan: what a failed load left in the tables is not a map.
         return;
     }
-    // The lotag search's prompt opens the output; the hitag search's follows
-    // the lotag search's lines where both ran.
-    record_search(tagfind::TagField::lotag, outcome.searches.lotag, 0);
-    std::size_t hitag_start = 0;
-    if (mode == 2 && outcome.searches.lotag) {
-        hitag_start = tagfind::LOTAG_PROMPT.size();
-        for (int i = 0; i < results.line_count; ++i) {
-            hitag_start +=
-                static_cast<std::size_t>(results.lines[LINE_FIELDS * static_cast<std::size_t>(i) + LINE_LENGTH]);
-        }
-    }
-    record_search(tagfind::TagField::hitag, outcome.searches.hitag, hitag_start);
+    record_search(TagField::lotag, outcome.searches.lotag);
+    record_search(TagField::hitag, outcome.searches.hitag);
 
     results.sector_count = map.listed_sectors();
     results.wall_count = std::clamp<int>(map.num_walls, 0, tagfind::WALL_CAPACITY);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(results.sector_count); ++i) {
-        const tagfind::SectorRecord& sector = map.sectors[i];
-        results.sectors[SECTOR_FIELDS * i] = sector.first_wall();
-        results.sectors[SECTOR_FIELDS * i + 1] = sector.wall_count();
-        results.sectors[SECTOR_FIELDS * i + 2] = sector.lotag();
-        results.sectors[SECTOR_FIELDS * i + 3] = sector.hitag();
-        const auto line = tagfind::report_line(map, static_cast<int>(i));
-        results.sectors[SECTOR_FIELDS * i + 4] = line.has_co_ords ? 1 : 0;
-        results.sectors[SECTOR_FIELDS * i + 5] = line.x;
-        results.sectors[SECTOR_FIELDS * i + 6] = line.y;
+    for (int i = 0; i < results.sector_count; ++i) {
+        const tagfind::SectorRecord& sector = map.sectors[static_cast<std::size_t>(i)];
+        const tagfind::ReportLine line = tagfind::report_line(map, i);
+        const Row<SECTOR> row = row_of<SECTOR>(results.sectors, static_cast<std::size_t>(i));
+        row.set<index_of(SECTOR, "first_wall")>(sector.first_wall());
+        row.set<index_of(SECTOR, "wall_count")>(sector.wall_count());
+        row.set<index_of(SECTOR, "lotag")>(sector.lotag());
+        row.set<index_of(SECTOR, "hitag")>(sector.hitag());
+        row.set<index_of(SECTOR, "has_co_ords")>(line.has_co_ords ? 1 : 0);
+        row.set<index_of(SECTOR, "x")>(line.x);
+        row.set<index_of(SECTOR, "y")>(line.y);
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(results.wall_count); ++i) {
-        results.walls[WALL_FIELDS * i] = map.walls[i].x();
-        results.walls[WALL_FIELDS * i + 1] = map.walls[i].y();
+        const Row<WALL> row = row_of<WALL>(results.walls, i);
+        row.set<index_of(WALL, "x")>(map.walls[i].x());
+        row.set<index_of(WALL, "y")>(map.walls[i].y());
     }
+}
+
+template <std::size_t N>
+void append_names(std::string& json, std::string_view key, const std::array<std::string_view, N>& names) {
+    json += '"';
+    json += key;
+    json += "\":[";
+    for (std::size_t i = 0; i < N; ++i) {
+        json += i == 0 ? "\"" : ",\"";
+        json += names[i];
+        json += '"';
+    }
+    json += ']';
+}
+
+std::string make_schema() {
+    std::string json = "{\"tables\":{";
+    append_names(json, "load", LOAD);
+    json += ',';
+    append_names(json, "search", SEARCH);
+    json += ',';
+    append_names(json, "line", LINE);
+    json += ',';
+    append_names(json, "sector", SECTOR);
+    json += ',';
+    append_names(json, "wall", WALL);
+    json += "},\"enums\":{";
+    append_names(json, "load_status", enumerator_names<tagfind::LoadStatus>());
+    json += ',';
+    append_names(json, "map_field", enumerator_names<tagfind::MapField>());
+    json += ',';
+    append_names(json, "search_mode", enumerator_names<tagfind::SearchMode>());
+    json += ',';
+    append_names(json, "tag_field", enumerator_names<TagField>());
+    json += ',';
+    append_names(json, "map_source", enumerator_names<MapSourceKind>());
+    json += "}}";
+    return json;
 }
 
 // The plan's picture. The page writes the walls' points, each wall's
@@ -240,6 +415,12 @@ struct PlanPicture {
 };
 
 PlanPicture plan;
+
+// The page writes the plan's walls as rows of the wall table.
+constexpr std::size_t POINT_FIELDS = WALL.size();
+constexpr std::size_t POINT_X = index_of(WALL, "x");
+constexpr std::size_t POINT_Y = index_of(WALL, "y");
+static_assert(POINT_X < POINT_FIELDS && POINT_Y < POINT_FIELDS, "a wall's row has its point");
 
 // The largest picture drawn, 4096 x 4096 pixels: more than a plan's box
 // holds at any screen's pixel ratio (the page scales its canvas to fit).
@@ -347,6 +528,25 @@ EMSCRIPTEN_KEEPALIVE std::size_t tagfind_map_read_limit() {
     return tagfind::MAP_READ_LIMIT;
 }
 
+// The tables' and enums' names, as JSON:
+//   {"tables":{"load":[...],"search":[...],"line":[...],"sector":[...],"wall":[...]},
+//    "enums":{"load_status":[...],"map_field":[...],"search_mode":[...],"tag_field":[...]}}
+// A table's list names its int32 fields in row order (a name's index is the
+// field's offset in a row, the list's length the row's stride); an enum's
+// names its enumerators in ordinal order, as the tables and tagfind_run
+// give them.
+EMSCRIPTEN_KEEPALIVE const char* tagfind_schema() {
+    if (schema.empty()) {
+        schema = make_schema();
+    }
+    return schema.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t tagfind_schema_size() {
+    static_cast<void>(tagfind_schema());
+    return schema.size();
+}
+
 // Room for the next run's input: the picked name, the map's bytes and the
 // answers, one after the other. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE unsigned char* tagfind_input(std::size_t size) {
@@ -354,12 +554,15 @@ EMSCRIPTEN_KEEPALIVE unsigned char* tagfind_input(std::size_t size) {
     return input.data();
 }
 
-// Runs the tool as `tagfind NAME -lotag` (mode 0), `NAME -hitag` (1) or
-// `NAME -lotag -hitag` (2) would, the answers being its standard input, and
-// returns its exit status; `readable` is 0 for a file that could not be read.
-// The sizes split the input; any that do not fit in it make it all empty.
+// Runs the tool on the command line that `mode`, a search_mode ordinal,
+// stands for (`NAME -lotag`, `NAME -hitag` or `NAME -lotag -hitag`), the
+// answers being its standard input, and returns its exit status; any other
+// `mode` is `NAME` alone, which prints the usage line. `source`, a
+// map_source ordinal, says where the map comes from (any other is a file
+// that could not be read). The sizes split the input; any that do not fit in
+// it make it all empty.
 EMSCRIPTEN_KEEPALIVE int tagfind_run(std::size_t name_size, std::size_t map_size, std::size_t answers_size, int mode,
-                                     int readable) {
+                                     int source) {
     const std::string_view all(reinterpret_cast<const char*>(input.data()), input.size());
     const bool fits = name_size <= all.size() && map_size <= all.size() - name_size &&
                       answers_size <= all.size() - name_size - map_size;
@@ -370,22 +573,27 @@ EMSCRIPTEN_KEEPALIVE int tagfind_run(std::size_t name_size, std::size_t map_size
     tagfind::CommandLine line;
     line.words[0] = name;
     line.count = 1;
-    if (mode != 1) {
-        line.words[line.count++] = tagfind::LOTAG_OPTION;
-    }
-    if (mode != 0) {
-        line.words[line.count++] = tagfind::HITAG_OPTION;
+    if (mode >= 0 && static_cast<std::size_t>(mode) < enumerator_count<tagfind::SearchMode>()) {
+        const auto searches = static_cast<tagfind::SearchMode>(mode);
+        if (searches != tagfind::SearchMode::hitag_only) {
+            line.words[line.count++] = tagfind::LOTAG_OPTION;
+        }
+        if (searches != tagfind::SearchMode::lotag_only) {
+            line.words[line.count++] = tagfind::HITAG_OPTION;
+        }
     }
 
     map = MapData{};
-    static const std::array<unsigned char, 24> empty{7, 0, 0, 0};
-    PickedMap picked(readable == 2 ? std::string_view(reinterpret_cast<const char*>(empty.data()), empty.size()) : bytes, readable != 0);
-    tagfind::MemorySource source(answers);
-    tagfind::CharStream in(source);
+    results = Results{};
+    const bool known = source >= 0 && static_cast<std::size_t>(source) < enumerator_count<MapSourceKind>();
+    PickedMap picked(bytes, known ? static_cast<MapSourceKind>(source) : MapSourceKind::unreadable);
+    tagfind::MemorySource typed(answers);
+    tagfind::CharStream in(typed);
     tagfind::MemorySink out;
-    const tagfind::RunOutcome outcome = tagfind::run(line, picked, map, in, out);
+    Recorder recorder;
+    const tagfind::RunOutcome outcome = tagfind::run(line, picked, map, in, out, &recorder);
     output = out.text();
-    record(outcome, mode);
+    record(outcome);
     return outcome.status;
 }
 
@@ -398,20 +606,19 @@ EMSCRIPTEN_KEEPALIVE std::size_t tagfind_output_size() {
     return output.size();
 }
 
-// How the load ended: LoadField order. Status 0 loaded, 1 cannot open,
-// 2 too short, 3 bad version, 4 over capacity; field 0 none, 1 the version,
-// 2 the sector count, 3 the wall count; the value found there; the
-// capacity of that count's table.
+// The tables, each laid out as the schema's list of the same name says: one
+// load row; one search row per tag_field; the report lines, as many as
+// tagfind_line_count says; the loaded sectors and walls, as many as the
+// map's counts say within the tables' capacity, none when the map was
+// refused.
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_load() {
     return results.load.data();
 }
 
-// The two searches, lotag then hitag, SearchField order each.
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_searches() {
     return results.searches.data();
 }
 
-// The report lines, LineField order each, as many as tagfind_line_count says.
 EMSCRIPTEN_KEEPALIVE int tagfind_line_count() {
     return results.line_count;
 }
@@ -420,22 +627,6 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_lines() {
     return results.lines.data();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* tagfind_schema() {
-    return R"({"tables":{"load":["status","field","found","capacity"],"search":["ran","read_number","has_value","value","lines","first_line","prompt_start","prompt_length"],"line":["search","sector","wall_count","first_wall","has_co_ords","x","y","lotag","hitag","start","length"],"sector":["first_wall","wall_count","lotag","hitag","has_co_ords","x","y"],"wall":["x","y"]},"enums":{"load_status":["loaded","cannot_open","too_short","bad_version","over_capacity"],"map_field":["none","version","sector_count","wall_count"],"search_mode":["lotag_only","hitag_only","both"],"tag_field":["lotag","hitag"],"map_source":["unreadable","bytes","empty"]}})";
-}
-EMSCRIPTEN_KEEPALIVE std::size_t tagfind_schema_size() {
-    return std::string_view(tagfind_schema()).size();
-}
-
-// The field counts of the tables above, so that the page can check them.
-EMSCRIPTEN_KEEPALIVE int tagfind_field_counts(int table) {
-    const std::array<std::size_t, 5> counts{LOAD_FIELDS, SEARCH_FIELDS, LINE_FIELDS, SECTOR_FIELDS, WALL_FIELDS};
-    return table >= 0 && table < 5 ? static_cast<int>(counts[static_cast<std::size_t>(table)]) : 0;
-}
-
-// The loaded sectors, four int32 each (first_wall, wall_count, lotag, hitag),
-// and walls, two int32 each (x, y): as many as the map's counts say, within
-// the tables' capacity; none when the map was refused.
 EMSCRIPTEN_KEEPALIVE int tagfind_sector_count() {
     return results.sector_count;
 }
@@ -460,7 +651,7 @@ EMSCRIPTEN_KEEPALIVE std::int32_t* tagfind_plan_walls(int count) {
     if (count < 0 || count > tagfind::WALL_CAPACITY) {
         return nullptr;
     }
-    plan.walls.assign(WALL_FIELDS * static_cast<std::size_t>(count), 0);
+    plan.walls.assign(POINT_FIELDS * static_cast<std::size_t>(count), 0);
     return room_in(plan.walls);
 }
 
@@ -508,22 +699,22 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_plan_draw(int width, int heigh
     const Stamp plain_dot = make_stamp(plan.sizes[0], 0);
     const Stamp marked_dot = make_stamp(plan.sizes[1], 0);
     const Stamp ring = make_stamp(plan.sizes[2], plan.sizes[3]);
-    const std::size_t walls = std::min(plan.kinds.size(), plan.walls.size() / WALL_FIELDS);
+    const std::size_t walls = std::min(plan.kinds.size(), plan.walls.size() / POINT_FIELDS);
     for (const bool marked : {false, true}) {
         for (std::size_t i = 0; i < walls; ++i) {
             const std::uint8_t kind = plan.kinds[i] & 3U;
             if ((kind != 0) == marked) {
-                stamp_at(plan.pixels, pixel_of(offset_x + plan.walls[WALL_FIELDS * i] * scale),
-                         pixel_of(offset_y + plan.walls[WALL_FIELDS * i + 1] * scale), marked ? marked_dot : plain_dot,
-                         colours[kind], w, h);
+                stamp_at(plan.pixels, pixel_of(offset_x + plan.walls[POINT_FIELDS * i + POINT_X] * scale),
+                         pixel_of(offset_y + plan.walls[POINT_FIELDS * i + POINT_Y] * scale),
+                         marked ? marked_dot : plain_dot, colours[kind], w, h);
             }
         }
     }
     for (std::size_t r = 0; r + 1 < plan.rings.size(); r += 2) {
         const auto wall = static_cast<std::size_t>(plan.rings[r]);
         if (plan.rings[r] >= 0 && wall < walls) {
-            stamp_at(plan.pixels, pixel_of(offset_x + plan.walls[WALL_FIELDS * wall] * scale),
-                     pixel_of(offset_y + plan.walls[WALL_FIELDS * wall + 1] * scale), ring,
+            stamp_at(plan.pixels, pixel_of(offset_x + plan.walls[POINT_FIELDS * wall + POINT_X] * scale),
+                     pixel_of(offset_y + plan.walls[POINT_FIELDS * wall + POINT_Y] * scale), ring,
                      colours[static_cast<std::size_t>(plan.rings[r + 1]) & 3U], w, h);
         }
     }
@@ -548,12 +739,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_plan_picked(int width, int hei
     const int h = height;
     plan.picked.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     const Stamp dot = make_stamp(radius, 0);
-    const auto walls = static_cast<int>(plan.walls.size() / WALL_FIELDS);
+    const auto walls = static_cast<int>(plan.walls.size() / POINT_FIELDS);
     std::array<int, 4> box{w, h, 0, 0};
     for (int i = std::max(first, 0); i < std::min(end, walls); ++i) {
-        const auto at = WALL_FIELDS * static_cast<std::size_t>(i);
-        const double x = view_x + plan.walls[at] * scale;
-        const double y = view_y + plan.walls[at + 1] * scale;
+        const auto at = POINT_FIELDS * static_cast<std::size_t>(i);
+        const double x = view_x + plan.walls[at + POINT_X] * scale;
+        const double y = view_y + plan.walls[at + POINT_Y] * scale;
         // A zero-length stroke with round caps is a dot.
         plan.picked_path += 'M';
         append_tenths(plan.picked_path, x);

@@ -11,15 +11,16 @@ extern "C" {
 
 const char* tagfind_version();
 std::size_t tagfind_map_read_limit();
+const char* tagfind_schema();
+std::size_t tagfind_schema_size();
 unsigned char* tagfind_input(std::size_t size);
-int tagfind_run(std::size_t name_size, std::size_t map_size, std::size_t answers_size, int mode, int readable);
+int tagfind_run(std::size_t name_size, std::size_t map_size, std::size_t answers_size, int mode, int source);
 const char* tagfind_output();
 std::size_t tagfind_output_size();
 const std::int32_t* tagfind_load();
 const std::int32_t* tagfind_searches();
 int tagfind_line_count();
 const std::int32_t* tagfind_lines();
-int tagfind_field_counts(int table);
 int tagfind_sector_count();
 const std::int32_t* tagfind_sectors();
 int tagfind_wall_count();

@@ -124,7 +124,9 @@ tagfindPage.files = (function () {
         if (!file) {
             return Promise.resolve(null);
         }
-        return file.slice(0, limit).arrayBuffer().then(
+        // A file no longer than that is read whole: a slice would cost the
+        // page a call to the browser of its own, a millisecond a file.
+        return (file.size > limit ? file.slice(0, limit) : file).arrayBuffer().then(
             (buffer) => new Uint8Array(buffer),
             () => null,
         );
