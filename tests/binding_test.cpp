@@ -624,4 +624,24 @@ TEST(BindingRun, TheEmptyMapTellsTheValuesComparedAndListsNothing) {
     EXPECT_EQ(tables.searches[1].at("read_number"), 0);
 }
 
+// Two readings of a map tell apart by their fingerprints where their bytes
+// differ at all, in one byte or in their length, and agree where they are the same.
+TEST(BindingRun, AMapsFingerprintChangesWithAnyByteAndOnlyThen) {
+    namespace writer = tagfind::map_writer;
+    const auto fingerprint = [](const std::string& bytes) {
+        run_page(std::string(NAME), bytes, ordinal_of(SearchMode::lotag_only), "");
+        const std::uint32_t* words = tagfind_map_fingerprint();
+        return std::pair<std::uint32_t, std::uint32_t>(words[0], words[1]);
+    };
+    const std::string map = writer::map_file(SECTORS, WALLS);
+    const auto once = fingerprint(map);
+    EXPECT_EQ(fingerprint(map), once);
+    std::string one_byte = map;
+    one_byte[map.size() / 2] = static_cast<char>(one_byte[map.size() / 2] ^ 1);
+    const std::string longer = map + std::string(1, '\0');
+    for (const std::string& other : {one_byte, longer, map.substr(0, map.size() - 1), std::string()}) {
+        EXPECT_NE(fingerprint(other), once) << other.size() << " bytes";
+    }
+}
+
 }  // namespace

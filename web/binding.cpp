@@ -227,6 +227,11 @@ constexpr std::size_t SEARCHES = enumerator_count<TagField>();
 // Each search lists a sector at most once.
 constexpr std::size_t MOST_LINES = SEARCHES * static_cast<std::size_t>(tagfind::SECTOR_CAPACITY);
 
+// A run's tables. Only the rows that the counts reach are ever read, so a
+// run starts them anew by their counts and its rows, not by clearing the
+// tables; the loaded sectors' and walls' tables are written from the map
+// when they are first asked for, since a map that is only counted or
+// indexed needs none or one of them.
 struct Results {
     std::array<std::int32_t, LOAD.size()> load{};
     std::array<std::int32_t, SEARCH.size() * SEARCHES> searches{};
@@ -234,14 +239,30 @@ struct Results {
     std::array<std::int32_t, LINE.size() * MOST_LINES> lines{};
     int sector_count = 0;
     int wall_count = 0;
+    bool sectors_written = false;
+    bool walls_written = false;
     std::array<std::int32_t, SECTOR.size() * tagfind::SECTOR_CAPACITY> sectors{};
     std::array<std::int32_t, WALL.size() * tagfind::WALL_CAPACITY> walls{};
+
+    void start() {
+        load = {};
+        searches = {};
+        line_count = 0;
+        sector_count = 0;
+        wall_count = 0;
+        sectors_written = false;
+        walls_written = false;
+    }
 };
 
 // About 300 KB each: kept in static storage, as the console tool keeps its
-// map, and cleared before each run, since run() wants a map of zeros.
+// map, and cleared before each run, since run() wants a map of zeros; the
+// map stays as the run loaded it until the next.
 MapData map;
 Results results;
+// The last run's map, as it lies in `input`, and its fingerprint.
+std::string_view last_map;
+std::array<std::uint32_t, 2> fingerprint{};
 std::vector<unsigned char> input;
 std::string output;
 // Made at the first call of tagfind_schema.
@@ -337,6 +358,15 @@ void record(const tagfind::RunOutcome& outcome) {
 
     results.sector_count = map.listed_sectors();
     results.wall_count = std::clamp<int>(map.num_walls, 0, tagfind::WALL_CAPACITY);
+}
+
+// The loaded sectors' table: each sector's fields, and what a report line of
+// it says of its first wall.
+void write_sectors() {
+    if (results.sectors_written) {
+        return;
+    }
+    results.sectors_written = true;
     for (int i = 0; i < results.sector_count; ++i) {
         const tagfind::SectorRecord& sector = map.sectors[static_cast<std::size_t>(i)];
         const tagfind::ReportLine line = tagfind::report_line(map, i);
@@ -349,11 +379,47 @@ void record(const tagfind::RunOutcome& outcome) {
         row.set<index_of(SECTOR, "x")>(line.x);
         row.set<index_of(SECTOR, "y")>(line.y);
     }
+}
+
+void write_walls() {
+    if (results.walls_written) {
+        return;
+    }
+    results.walls_written = true;
     for (std::size_t i = 0; i < static_cast<std::size_t>(results.wall_count); ++i) {
         const Row<WALL> row = row_of<WALL>(results.walls, i);
         row.set<index_of(WALL, "x")>(map.walls[i].x());
         row.set<index_of(WALL, "y")>(map.walls[i].y());
     }
+}
+
+// 64 bits that tell two readings of a map apart: a hash over its bytes, 4
+// at a time in four lanes of their own (a multiply waits on the last one in
+// its lane only, so that a map's worth takes a fraction of a read), and its
+// length. Built from the bytes themselves, as every field is: the same bytes
+// give the same fingerprint on any host.
+std::array<std::uint32_t, 2> fingerprint_of(std::string_view bytes) {
+    constexpr std::uint32_t prime = 0x01000193U;
+    const auto word_at = [&](std::size_t at) {
+        const auto byte = [&](std::size_t k) { return std::uint32_t{static_cast<unsigned char>(bytes[at + k])}; };
+        return byte(0) | byte(1) << 8U | byte(2) << 16U | byte(3) << 24U;
+    };
+    std::array<std::uint32_t, 4> lanes{0x811c9dc5U, 0x9e3779b9U, 0x85ebca6bU, 0xc2b2ae35U};
+    std::size_t i = 0;
+    for (; i + 16 <= bytes.size(); i += 16) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            lanes[k] = (lanes[k] ^ word_at(i + 4 * k)) * prime;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        lanes[i % 4] = (lanes[i % 4] ^ static_cast<unsigned char>(bytes[i])) * prime;
+    }
+    std::uint64_t hash = bytes.size();
+    for (const std::uint32_t lane : lanes) {
+        hash = (hash ^ lane) * 0x100000001b3ULL;
+        hash ^= hash >> 29U;
+    }
+    return {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(hash >> 32U)};
 }
 
 template <std::size_t N>
@@ -550,7 +616,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t tagfind_schema_size() {
 // Room for the next run's input: the picked name, the map's bytes and the
 // answers, one after the other. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE unsigned char* tagfind_input(std::size_t size) {
-    input.assign(size, 0);
+    // Not cleared: the page writes all of it, and a map's worth of zeros
+    // each run would cost a map of maps as much as reading them.
+    input.resize(size);
     return input.data();
 }
 
@@ -568,6 +636,7 @@ EMSCRIPTEN_KEEPALIVE int tagfind_run(std::size_t name_size, std::size_t map_size
                       answers_size <= all.size() - name_size - map_size;
     const std::string_view name = fits ? all.substr(0, name_size) : std::string_view();
     const std::string_view bytes = fits ? all.substr(name_size, map_size) : std::string_view();
+    last_map = bytes;
     const std::string_view answers = fits ? all.substr(name_size + map_size, answers_size) : std::string_view();
 
     tagfind::CommandLine line;
@@ -584,7 +653,7 @@ EMSCRIPTEN_KEEPALIVE int tagfind_run(std::size_t name_size, std::size_t map_size
     }
 
     map = MapData{};
-    results = Results{};
+    results.start();
     const bool known = source >= 0 && static_cast<std::size_t>(source) < enumerator_count<MapSourceKind>();
     PickedMap picked(bytes, known ? static_cast<MapSourceKind>(source) : MapSourceKind::unreadable);
     tagfind::MemorySource typed(answers);
@@ -595,6 +664,13 @@ EMSCRIPTEN_KEEPALIVE int tagfind_run(std::size_t name_size, std::size_t map_size
     output = out.text();
     record(outcome);
     return outcome.status;
+}
+
+// The fingerprint of the last run's map (two uint32, the low half first):
+// the page tells by it whether a map read again has changed.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* tagfind_map_fingerprint() {
+    fingerprint = fingerprint_of(last_map);
+    return fingerprint.data();
 }
 
 // The bytes the run printed.
@@ -632,6 +708,7 @@ EMSCRIPTEN_KEEPALIVE int tagfind_sector_count() {
 }
 
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_sectors() {
+    write_sectors();
     return results.sectors.data();
 }
 
@@ -640,6 +717,7 @@ EMSCRIPTEN_KEEPALIVE int tagfind_wall_count() {
 }
 
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_walls() {
+    write_walls();
     return results.walls.data();
 }
 

@@ -15,6 +15,7 @@ const char* tagfind_schema();
 std::size_t tagfind_schema_size();
 unsigned char* tagfind_input(std::size_t size);
 int tagfind_run(std::size_t name_size, std::size_t map_size, std::size_t answers_size, int mode, int source);
+const std::uint32_t* tagfind_map_fingerprint();
 const char* tagfind_output();
 std::size_t tagfind_output_size();
 const std::int32_t* tagfind_load();

@@ -132,9 +132,10 @@ tagfindPage.core = (function () {
         return name;
     };
 
-    // Runs `tagfind NAME OPTIONS` over the map's bytes (null: a file that
-    // could not be read; 'empty': a map of no sectors and no walls) with
-    // `input` as standard input. `keep` says what
+    // Runs `tagfind NAME OPTIONS` over the map's bytes (a list of parts as
+    // they were read, one after the other; null: a file that could not be
+    // read; 'empty': a map of no sectors and no walls) with `input` as
+    // standard input. `keep` says what
     // to copy out besides the outcome: 'counts' nothing more; 'sectors' the
     // loaded sectors, for a map that is only indexed; 'lines' the output and
     // its lines; 'all' the loaded sectors and walls too, which only a new
@@ -144,13 +145,19 @@ tagfindPage.core = (function () {
         const layout = this.layout;
         const nameBytes = this.encoder.encode(name);
         const typed = this.encoder.encode(input);
-        const map = bytes instanceof Uint8Array ? bytes : new Uint8Array(0);
+        const parts = Array.isArray(bytes) ? bytes : [];
         const source = bytes === 'empty' ? 'empty' : bytes ? 'bytes' : 'unreadable';
-        const at = m._tagfind_input(nameBytes.length + map.length + typed.length) >>> 0;
-        m.HEAPU8.set(nameBytes, at);
-        m.HEAPU8.set(map, at + nameBytes.length);
-        m.HEAPU8.set(typed, at + nameBytes.length + map.length);
-        const status = m._tagfind_run(nameBytes.length, map.length, typed.length, this.ordinal('search_mode', MODES[mode]), this.ordinal('map_source', source));
+        const mapSize = parts.reduce((sum, part) => sum + part.length, 0);
+        const at = m._tagfind_input(nameBytes.length + mapSize + typed.length) >>> 0;
+        const heap = m.HEAPU8;
+        heap.set(nameBytes, at);
+        let end = at + nameBytes.length;
+        for (const part of parts) {
+            heap.set(part, end);
+            end += part.length;
+        }
+        heap.set(typed, end);
+        const status = m._tagfind_run(nameBytes.length, mapSize, typed.length, this.ordinal('search_mode', MODES[mode]), this.ordinal('map_source', source));
 
         const load = this.ints(m._tagfind_load(), layout.load.stride);
         const fields = this.names.tag_field;
@@ -205,6 +212,12 @@ tagfindPage.core = (function () {
             run.walls = this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount);
         }
         return run;
+    };
+
+    // The last run's map's fingerprint: two readings of a map are the same where theirs are.
+    Core.prototype.fingerprint = function () {
+        const words = this.ints(this.module._tagfind_map_fingerprint(), 2);
+        return (words[1] >>> 0).toString(16) + ':' + (words[0] >>> 0).toString(16);
     };
 
     // The values the searches compare for these answers, as the console

@@ -118,40 +118,33 @@ tagfindPage.files = (function () {
     }
 
     // Reads a file as the tool would: only its front, the most a load reads,
-    // so that a map at the start of a huge file is read at once. Null where
-    // the browser cannot read it (a folder, a file gone).
-    function readFront(file, limit) {
+    // so that a map at the start of a huge file is read at once. The bytes
+    // come as the parts the browser read them in, one after the other; null
+    // where it cannot read the file (a folder, a file gone). The file is read
+    // as a stream, stopped at the limit: asking its size, or for a slice of
+    // it, costs the page a wait on the browser of a millisecond a file.
+    async function readFront(file, limit) {
         if (!file) {
-            return Promise.resolve(null);
+            return null;
         }
-        // A file no longer than that is read whole: a slice would cost the
-        // page a call to the browser of its own, a millisecond a file.
-        return (file.size > limit ? file.slice(0, limit) : file).arrayBuffer().then(
-            (buffer) => new Uint8Array(buffer),
-            () => null,
-        );
+        try {
+            const reader = file.stream().getReader();
+            const parts = [];
+            let size = 0;
+            while (size < limit) {
+                const { done, value } = await reader.read();
+                if (done) {
+                    return parts;
+                }
+                parts.push(size + value.length > limit ? value.subarray(0, limit - size) : value);
+                size += value.length;
+            }
+            reader.cancel().catch(() => {});
+            return parts;
+        } catch (error) {
+            return null;
+        }
     }
 
-    // Two maps' bytes are the same where their fingerprints are: 64 bits
-    // of two hashes over the bytes, and their length.
-    function fingerprint(bytes) {
-        if (!bytes) {
-            return 'unreadable';
-        }
-        const words = Math.floor(bytes.length / 4);
-        const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
-        let a = 0x811c9dc5;
-        let b = 0x9e3779b9;
-        for (let i = 0; i < words; ++i) {
-            const word = view.getUint32(4 * i, true);
-            a = Math.imul(a ^ word, 0x01000193);
-            b = Math.imul(b + word, 0x85ebca6b) ^ (b >>> 13);
-        }
-        for (let i = 4 * words; i < bytes.length; ++i) {
-            a = Math.imul(a ^ bytes[i], 0x01000193);
-        }
-        return bytes.length + ':' + (a >>> 0).toString(16) + ':' + (b >>> 0).toString(16);
-    }
-
-    return { isMap, picked, folderFiles, folderHandle, dropped, readFront, fingerprint };
+    return { isMap, picked, folderFiles, folderHandle, dropped, readFront };
 })();

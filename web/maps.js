@@ -12,7 +12,7 @@ var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 tagfindPage.maps = (function (files, tags, store) {
     // Files read at once: enough to keep the disk busy, few enough that
     // their bytes, waiting to be indexed, stay a few megabytes.
-    const READS_AT_ONCE = 8;
+    const READS_AT_ONCE = 16;
     // The most time a slice of indexing takes before the page draws a frame.
     const SLICE_MS = 8;
 
@@ -31,7 +31,7 @@ tagfindPage.maps = (function (files, tags, store) {
         return {
             load: run.load,
             index: loaded ? new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector) : null,
-            fingerprint: files.fingerprint(bytes),
+            fingerprint: bytes ? core.fingerprint() : 'unreadable',
         };
     }
 
@@ -66,6 +66,9 @@ tagfindPage.maps = (function (files, tags, store) {
                         .then((bytes) => {
                             --reading;
                             waiting.push({ at, bytes });
+                            if (store.current().picks === picks) {
+                                start();
+                            }
                             slice();
                         });
                 }
@@ -89,7 +92,6 @@ tagfindPage.maps = (function (files, tags, store) {
                     }
                     indexed += batch.length;
                     each(batch);
-                    start();
                     if (indexed === entries.length) {
                         finished(true);
                     } else if (waiting.length) {
@@ -256,12 +258,5 @@ tagfindPage.maps = (function (files, tags, store) {
         });
     }
 
-    // What the searches find in every map read so far, for the values the
-    // core read from the answers: per entry its answer (tags.js), or null
-    // for a map not yet read or refused.
-    function answers(maps, values) {
-        return maps.map((entry) => (entry.read && entry.read.index ? entry.read.index.answer(values) : null));
-    }
-
-    return { setCore, take, show, reload, answers };
+    return { setCore, take, show, reload };
 })(tagfindPage.files, tagfindPage.tags, tagfindPage.state);

@@ -10,14 +10,14 @@
 // and of tags) follows in a task of its own once that frame is painted,
 // the results area marked busy until then.
 //
-// Uses: tagfindPage.dom, .wording, .columns, .results, .tags, .maps,
-// .state, .VirtualTable, .Transcript, .Plan. Defines: tagfindPage.render.
+// Uses: tagfindPage.dom, .wording, .columns, .results, .tags, .state,
+// .VirtualTable, .Transcript, .Plan. Defines: tagfindPage.render.
 'use strict';
 
 var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
 tagfindPage.render = (function (page) {
-    const { dom, wording, columns, results, tags, maps, state: store, VirtualTable, Transcript } = page;
+    const { dom, wording, columns, results, tags, state: store, VirtualTable, Transcript } = page;
     const { Plan, marking } = page.Plan;
 
     // How long the rest of a map shown anew waits: the compositor draws the
@@ -165,9 +165,43 @@ tagfindPage.render = (function (page) {
             });
         }
 
-        // Every map's answer for the answers, from its index.
-        function mapAnswers(state, input) {
-            return kept('answers', [state.maps, valuesOf(state, input)], () => maps.answers(state.maps, valuesOf(state, input)));
+        // A map's row in the list: what its index answers for the values
+        // compared, or why it was refused.
+        function mapRow(entry, index, values) {
+            const refused = entry.read && !entry.read.index;
+            const answer = entry.read && entry.read.index ? entry.read.index.answer(values) : null;
+            const row = { index, name: entry.name, matches: answer ? answer.lines : 0, sectors: null, outcome: refused ? entry.read.load.outcome : null, refusal: null };
+            if (refused) {
+                row.refusal = wording.refusal(entry.read.load, 'short');
+            } else if (!entry.read) {
+                row.refusal = '…';
+            }
+            for (const field of tags.FIELDS) {
+                row[field] = answer && answer.found[field] ? answer.found[field].length : null;
+            }
+            if (answer && (answer.found.lotag || answer.found.hitag)) {
+                row.sectors = answer.sectors;
+            }
+            return row;
+        }
+
+        // Every map's row for the values compared: each made once, as its
+        // map is read, and again only when the values change.
+        function mapRows(state, values) {
+            if (!memo.rowsFor || memo.rowsFor.values !== values) {
+                memo.rowsFor = { values, rows: new WeakMap() };
+            }
+            const made = memo.rowsFor.rows;
+            return kept('map-rows', [state.maps, values], () =>
+                state.maps.map((entry, index) => {
+                    let row = made.get(entry);
+                    if (!row) {
+                        row = mapRow(entry, index, values);
+                        made.set(entry, row);
+                    }
+                    return row;
+                }),
+            );
         }
 
         // The tags in use across every map read, added to as the maps are read.
@@ -390,27 +424,8 @@ tagfindPage.render = (function (page) {
             dom.setText(ui.mapsSummary, wording.countOf(state.maps.length, 'map') + (state.skipped ? '; ' + wording.countOf(state.skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.');
             const read = state.maps.filter((entry) => entry.read).length;
             dom.setAttr(ui.maps, 'data-searched', read === state.maps.length ? 'all' : read);
-            const answers = mapAnswers(state, input);
             const values = valuesOf(state, input);
-            const all = kept('map-rows', [answers], () =>
-                state.maps.map((entry, index) => {
-                    const answer = answers[index];
-                    const refused = entry.read && !entry.read.index;
-                    const row = { index, name: entry.name, matches: answer ? answer.lines : 0, sectors: null, outcome: refused ? entry.read.load.outcome : null, refusal: null };
-                    if (refused) {
-                        row.refusal = wording.refusal(entry.read.load, 'short');
-                    } else if (!entry.read) {
-                        row.refusal = '…';
-                    }
-                    for (const field of tags.FIELDS) {
-                        row[field] = answer && answer.found[field] ? answer.found[field].length : null;
-                    }
-                    if (answer && (answer.found.lotag || answer.found.hitag)) {
-                        row.sectors = answer.sectors;
-                    }
-                    return row;
-                }),
-            );
+            const all = mapRows(state, values);
             dom.setProperty(ui.mapsOnlyFound, 'checked', state.mapsOnlyFound);
             const mapColumns = columns.mapColumns(state.mode);
             mapsTable.setColumns(mapColumns);

@@ -21,16 +21,20 @@ tagfindPage.tags = (function () {
     // sectors in ascending order within each value.
     function FieldIndex(tags) {
         const count = tags.length;
-        const order = new Uint16Array(count);
+        // Sorted by value, then by sector (the report's order within a
+        // value), as one key each: a typed array sorts numbers without a
+        // comparison function, several times as fast.
+        const keys = new Uint32Array(count);
         for (let i = 0; i < count; ++i) {
-            order[i] = i;
+            keys[i] = (tags[i] + OFFSET) * VALUES + i;
         }
-        // Sorted by value, then by sector: the report's order within a value.
-        order.sort((a, b) => tags[a] - tags[b] || a - b);
+        keys.sort();
+        const order = new Uint16Array(count);
         const values = [];
         const starts = [];
         for (let k = 0; k < count; ++k) {
-            const value = tags[order[k]];
+            const value = Math.floor(keys[k] / VALUES) - OFFSET;
+            order[k] = keys[k] % VALUES;
             if (k === 0 || value !== values[values.length - 1]) {
                 values.push(value);
                 starts.push(k);
