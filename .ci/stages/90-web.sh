@@ -45,6 +45,7 @@ node tests/web/quality_test.mjs --page "$unpacked/$name/index.html" --examples e
 # The costs on the largest maps, failing where one is over twice its target.
 node tests/web/bench.mjs --page "$unpacked/$name/index.html" --limits
 node tests/web/faults_test.mjs --page "$unpacked/$name/index.html" --tool build-web-native/tagfind
+node tests/web/mod_test.mjs --page "$unpacked/$name/index.html" --tool build-web-native/tagfind
 
 echo "--- sizes in bytes"
 wc -c web/*.html web/*.js web/*.css "$build/page/tagfind-core.js" "${zips[0]}" "$build/web-example.png"

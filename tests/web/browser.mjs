@@ -40,8 +40,9 @@ export async function launch() {
     };
 }
 
-// A fresh tab on the page at `indexHtml`, of the given size.
-export async function openPage(browser, indexHtml, { width = 1200, height = 900 } = {}) {
+// A fresh tab on the page at `indexHtml`, of the given size, opened at
+// `address` (the page's own, with a fragment) where one is given.
+export async function openPage(browser, indexHtml, { width = 1200, height = 900 } = {}, address = pathToFileURL(indexHtml).href) {
     const page = await browser.newPage();
     const problems = [];
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
@@ -60,7 +61,7 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
         }
     });
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    await page.goto(pathToFileURL(indexHtml).href, { waitUntil: 'load' });
+    await page.goto(address, { waitUntil: 'load' });
     return { page, problems };
 }
 
