@@ -324,7 +324,9 @@ tagfindPage.render = (function (page) {
                 return;
             }
             dom.setHidden(ui.planView, false);
-            plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked: links.map((link) => link.sector), held });
+            // One line to each linked sector, whichever tags it shares.
+            const linked = [...new Set(links.map((link) => link.sector))];
+            plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked, held });
             const words = wording.planCaption(run.wallCount, found.size, marked.placed.length);
             // The colours' key, for the searches that found something.
             dom.setChildren(ui.caption, words + found.kinds.join(), () => {
