@@ -30,6 +30,7 @@
         plan: byId('plan'),
         points: byId('plan-points'),
         pickedPoints: byId('plan-picked'),
+        linkLines: byId('plan-links'),
         caption: byId('plan-caption'),
         unplaced: byId('unplaced'),
         zoomIn: byId('zoom-in'),

@@ -173,6 +173,8 @@ tagfindPage.Plan = (function (dom, results) {
         this.svg = elements.svg;
         this.canvas = elements.points;
         this.pickedCanvas = elements.picked;
+        this.linksCanvas = elements.links;
+        this.linksContext = this.linksCanvas.getContext('2d');
         this.events = events;
         this.context = this.canvas.getContext('2d');
         this.pickedContext = this.pickedCanvas.getContext('2d');
@@ -221,7 +223,10 @@ tagfindPage.Plan = (function (dom, results) {
             this.colours = null;
             this.drawKey = null;
             this.pickedKey = null;
+            this.linksKey = null;
             this.draw();
+            this.drawPickedWalls();
+            this.drawLinks();
         });
         // The colours and the labels' font are read while the page is idle, before a map needs them.
         setTimeout(() => {
@@ -253,6 +258,7 @@ tagfindPage.Plan = (function (dom, results) {
             const b = value & 255;
             return ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0;
         };
+        this.linkColour = style.getPropertyValue('--text').trim();
         this.colours = { 0: pixel('--wall'), [BY_LOTAG]: pixel('--lotag'), [BY_HITAG]: pixel('--hitag'), [BY_LOTAG | BY_HITAG]: pixel('--both'), picked: pixel('--text') };
     };
 
@@ -279,6 +285,7 @@ tagfindPage.Plan = (function (dom, results) {
             if (this.marksKey) {
                 // Stand-ins for another set of sectors stand for none of these.
                 this.marks.textContent = '';
+                this.ringPicked = null;
                 this.rings = new Map();
                 this.marksKey = '';
             }
@@ -293,19 +300,42 @@ tagfindPage.Plan = (function (dom, results) {
         this.placeLabels();
     };
 
-    // A line from the picked sector's first wall to each linked sector's.
+    // A line from the picked sector's first wall to each linked sector's,
+    // drawn on a canvas of their own (a path of a thousand lines, which a
+    // tag that every sector carries gives, takes the browser far longer to
+    // draw) and listed in the path that stands for them.
     Plan.prototype.drawLinks = function () {
+        const from = this.picked !== null && this.run ? this.sectorAnchor(this.picked) : -1;
+        const key = from < 0 || !this.box.width ? '' : this.viewKey() + ' ' + this.picked + ' ' + this.linked.join();
+        if (key === this.linksKey) {
+            return;
+        }
+        this.linksKey = key;
+        const context = this.linksContext;
+        context.setTransform(1, 0, 0, 1, 0, 0);
+        context.clearRect(0, 0, this.linksCanvas.width, this.linksCanvas.height);
         let path = '';
-        const from = this.picked !== null ? this.sectorAnchor(this.picked) : -1;
-        if (from >= 0 && this.box.width) {
+        if (key !== '') {
+            if (!this.colours) {
+                this.readColours();
+            }
+            const ratio = this.linksCanvas.width / this.box.width;
+            context.setTransform(ratio, 0, 0, ratio, 0, 0);
+            context.strokeStyle = this.linkColour;
+            context.globalAlpha = 0.6;
+            context.lineWidth = 1;
+            context.beginPath();
             const [x0, y0] = this.toScreen(from);
             for (const sector of this.linked) {
                 const to = this.sectorAnchor(sector);
                 if (to >= 0) {
                     const [x, y] = this.toScreen(to);
+                    context.moveTo(x0, y0);
+                    context.lineTo(x, y);
                     path += 'M' + x0.toFixed(1) + ' ' + y0.toFixed(1) + 'L' + x.toFixed(1) + ' ' + y.toFixed(1);
                 }
             }
+            context.stroke();
         }
         dom.setAttr(this.links, 'd', path);
     };
@@ -325,6 +355,7 @@ tagfindPage.Plan = (function (dom, results) {
         this.ringKey = '';
         this.marksKey = '';
         this.marks.textContent = '';
+        this.ringPicked = null;
         this.rings = new Map();
         this.drawKey = null;
         this.linked = [];
@@ -346,13 +377,14 @@ tagfindPage.Plan = (function (dom, results) {
             return;
         }
         this.box = { width: box.width, height: box.height, ratio };
-        for (const canvas of [this.canvas, this.pickedCanvas]) {
+        for (const canvas of [this.canvas, this.pickedCanvas, this.linksCanvas]) {
             canvas.width = width;
             canvas.height = height;
         }
         this.pickedBox = null;
         this.pickedKey = '';
         this.drawKey = null;
+        this.linksKey = null;
         dom.setAttr(this.svg, 'viewBox', '0 0 ' + box.width + ' ' + box.height);
     };
 
@@ -382,14 +414,19 @@ tagfindPage.Plan = (function (dom, results) {
             this.marksKey = this.ringKey;
             const placed = this.marked.placed;
             this.marks.innerHTML = placed.map((sector) => '<i class="match" data-sector="' + sector + '"></i>').join('');
+            this.ringPicked = null;
             const rings = this.marks.children;
             this.rings = new Map(placed.map((sector, i) => [sector, rings[i]]));
         }
-        for (const [sector, ring] of this.rings) {
-            if (sector === this.picked || ring.classList.contains('picked')) {
-                dom.setClass(ring, 'picked', sector === this.picked);
-            }
+        // Only the ring picked before and the one picked now change.
+        const ring = this.rings.get(this.picked);
+        if (this.ringPicked && this.ringPicked !== ring) {
+            dom.setClass(this.ringPicked, 'picked', false);
         }
+        if (ring) {
+            dom.setClass(ring, 'picked', true);
+        }
+        this.ringPicked = ring || null;
     };
 
     Plan.prototype.draw = function () {

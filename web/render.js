@@ -20,6 +20,11 @@ tagfindPage.render = (function (page) {
     const { dom, wording, columns, results, tags, state: store, VirtualTable, Transcript } = page;
     const { Plan, marking } = page.Plan;
 
+    // The most links listed and drawn at once: a tag that every sector of a
+    // full map carries links each to a thousand others, more than anyone
+    // reads or can tell apart on the plan, at a node and a line each.
+    const MOST_LINKS = 16;
+
     // How long the rest of a map shown anew waits: the compositor draws the
     // first frame's pixels a while after the page is done with it, during
     // which the page could already run its next tasks. (A timer, not an
@@ -50,7 +55,7 @@ tagfindPage.render = (function (page) {
     function create(ui, events) {
         let core = null;
         const transcript = new Transcript(ui.report, { chose: events.choseLine });
-        const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints }, events.plan);
+        const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines }, events.plan);
         const resultsTable = new VirtualTable(ui.resultsBox, ui.results, {
             sorted: events.sorted,
             decorate: (element, row) => {
@@ -324,8 +329,8 @@ tagfindPage.render = (function (page) {
                 return;
             }
             dom.setHidden(ui.planView, false);
-            // One line to each linked sector, whichever tags it shares.
-            const linked = [...new Set(links.map((link) => link.sector))];
+            // One line to each linked sector listed, whichever tags it shares.
+            const linked = [...new Set(links.slice(0, MOST_LINKS).map((link) => link.sector))];
             plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked, held });
             const words = wording.planCaption(run.wallCount, found.size, marked.placed.length);
             // The colours' key, for the searches that found something.
@@ -351,9 +356,14 @@ tagfindPage.render = (function (page) {
 
         function renderLinks(links) {
             dom.setHidden(ui.linksArea, picked === null);
-            dom.setChildren(ui.links, picked + ':' + links.map((link) => link.field + link.sector).join(), () =>
-                links.map((link) => dom.make('li', { 'data-sector': link.sector, 'data-field': link.field }, [wording.link(link.sector, link.field, link.value)])),
-            );
+            const listed = links.slice(0, MOST_LINKS);
+            dom.setChildren(ui.links, picked + ':' + links.length + ':' + listed.map((link) => link.field + link.sector).join(), () => {
+                const items = listed.map((link) => dom.make('li', { 'data-sector': link.sector, 'data-field': link.field }, [wording.link(link.sector, link.field, link.value)]));
+                if (links.length > listed.length) {
+                    items.push(dom.make('li', { class: 'more' }, [wording.moreLinks(links.length - listed.length)]));
+                }
+                return items;
+            });
             dom.setText(ui.linksTitle, picked === null ? '' : links.length ? 'Sector ' + picked + ' shares a tag with' : 'Sector ' + picked + ' shares its tags with no other sector');
         }
 

@@ -205,6 +205,10 @@ tagfindPage.wording = (function () {
         return 'sector ' + sector + ' (' + field + ' ' + value + ')';
     }
 
+    function moreLinks(count) {
+        return 'and ' + countOf(count, 'link') + ' more, neither listed nor drawn';
+    }
+
     function copied(rows) {
         return 'Copied ' + countOf(rows, 'row') + ' and the header.';
     }
@@ -231,6 +235,7 @@ tagfindPage.wording = (function () {
         searchedFor,
         change,
         link,
+        moreLinks,
         copied,
     };
 })();

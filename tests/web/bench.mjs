@@ -14,7 +14,7 @@
 // 16 ms, of work per keystroke, the median of 40; 50 ms for the pick and for
 // any task), as the browser stage runs it on a shared machine, or where the
 // page holds more than 3,000 nodes. A figure without a target is reported.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -30,7 +30,8 @@ if (!options.page) {
     process.exit(2);
 }
 
-export const TARGETS = { keystroke: 16, pick: 50, task: 50, nodes: 3000 };
+export const TARGETS = { keystroke: 16, pick: 50, task: 50, nodes: 3000, modPick: 2000, modKeystroke: 50, modKiB: 64 };
+const MOD_MAPS = 2000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
@@ -330,6 +331,117 @@ async function measureMaps(browser, paths) {
     return figures;
 }
 
+// The resident size of the browser's renderers, in KiB: every process below
+// the browser's started as a renderer, as Linux's /proc tells.
+function rendererResident(browserPid) {
+    const children = new Map();
+    for (const name of readdirSync('/proc')) {
+        if (/^\d+$/.test(name)) {
+            try {
+                const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+                const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+                children.set(parent, [...(children.get(parent) || []), Number(name)]);
+            } catch {
+                // A process gone meanwhile.
+            }
+        }
+    }
+    let total = 0;
+    const walk = (pid) => {
+        for (const child of children.get(pid) || []) {
+            try {
+                if (readFileSync(`/proc/${child}/cmdline`, 'utf8').includes('--type=renderer')) {
+                    total += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${child}/status`, 'utf8'))[1]);
+                }
+            } catch {
+                // A process gone meanwhile.
+            }
+            walk(child);
+        }
+    };
+    walk(browserPid);
+    return total;
+}
+
+// A mod: `count` maps of 300 KB in a folder, picked with the folder input.
+// From the input's change event: the time until every row has its count and
+// the tags of every map are listed (#scope "all"), and the longest task
+// meanwhile; then the time from each keystroke until every row's count
+// follows (the total changes with it); the nodes; and the renderers' resident
+// size above that of the empty page, per map.
+async function measureMod(browser, folder, count) {
+    const { page, problems } = await openPage(browser, options.page, { width: 1280, height: 800 });
+    await markInputs(page);
+    const client = await page.createCDPSession();
+    const collect = async () => {
+        await client.send('HeapProfiler.collectGarbage');
+        await sleep(500);
+    };
+    await collect();
+    const empty = rendererResident(browser.process().pid);
+    // The hitag search alone, so that each keystroke changes what the maps have found.
+    await page.select('#mode', 'hitag');
+    await page.type('#hitag', '1');
+    await page.select('#scope', 'all');
+    await page.evaluate((total) => {
+        window.changed = null;
+        window.allRead = null;
+        document.querySelector('#folder').addEventListener('change', () => {
+            window.changed = performance.now();
+        });
+        const done = () =>
+            document.querySelector('#maps-total')?.dataset.maps === String(total) &&
+            document.querySelector('#reading-line').hidden &&
+            document.querySelector('#tags [data-maps]') !== null;
+        new MutationObserver(() => {
+            if (window.allRead === null && window.changed !== null && done()) {
+                window.allRead = performance.now();
+            }
+        }).observe(document.body, { attributes: true, childList: true, subtree: true });
+    }, count);
+    let trace = await traced(page, async () => {
+        await (await page.$('#folder')).uploadFile(folder);
+        await page.waitForFunction(() => window.allRead !== null, { timeout: 120000, polling: 200 });
+    });
+    const [changed, allRead] = await page.evaluate(() => [window.changed, window.allRead]);
+    // The tasks while the maps are read: from the change event's own on (the
+    // browser makes the input's list of files before it, in a task of its own).
+    const origin = trace.inputs.find((input) => input.type === 'change');
+    const reading = trace.tasks.filter((task) => origin && task[0] >= origin.at);
+    const figures = { pickToAll: allRead - changed, readingLongest: Math.max(0, ...reading.map((task) => task[1] - task[0])) };
+
+    await page.evaluate(() => {
+        window.keyTimes = [];
+        window.totals = [];
+        new MutationObserver(() => {
+            if (window.totals.length < window.keyTimes.length) {
+                window.totals.push(performance.now());
+            }
+        }).observe(document.querySelector('#maps-total'), { attributes: true, attributeFilter: ['data-found', 'data-sectors'] });
+        window.addEventListener('keydown', (event) => window.keyTimes.push(event.timeStamp), true);
+    });
+    await page.focus('#hitag');
+    await settle(page);
+    trace = await traced(page, async () => {
+        for (let i = 0; i < 10; ++i) {
+            await page.keyboard.press(i % 2 ? 'Backspace' : '2');
+            await page.waitForFunction((n) => window.totals.length >= n, { timeout: 20000 }, i + 1);
+            await sleep(30);
+        }
+    });
+    const times = await page.evaluate(() => window.keyTimes.map((at, i) => window.totals[i] - at));
+    figures.keystroke = median(times);
+    figures.keystrokeMost = Math.max(...times);
+    figures.keystrokeLongest = Math.max(0, ...trace.tasks.map((task) => task[1] - task[0]));
+    figures.nodes = await domNodes(page);
+    figures.rows = await page.$eval('#maps', (table) => Number(table.getAttribute('aria-rowcount')) - 1);
+    await collect();
+    figures.perMapKiB = (rendererResident(browser.process().pid) - empty) / count;
+    figures.problems = problems;
+    await page.close();
+    return figures;
+}
+
 const work = mkdtempSync(join(tmpdir(), 'tagfind-web-bench-'));
 const session = await launch();
 const results = {};
@@ -350,6 +462,13 @@ try {
         writeFileSync(paths[i], fullMap(1 + (i % 3)));
     }
     results.maps = await measureMaps(session.browser, paths);
+    const mod = join(work, 'mod');
+    mkdirSync(mod);
+    const variants = [fullMap(1), fullMap(2), fullMap(3)];
+    for (let i = 0; i < MOD_MAPS; ++i) {
+        writeFileSync(join(mod, `level${String(i).padStart(4, '0')}.map`), variants[i % 3]);
+    }
+    results.mod = await measureMod(session.browser, mod, MOD_MAPS);
 } finally {
     await session.close();
     rmSync(work, { recursive: true, force: true });
@@ -373,6 +492,8 @@ const rows = [
 ];
 const maps = results.maps || { allSearched: NaN, allSearchedMost: NaN, longest: NaN, rows: 0, nodes: 0, problems: ['no list of maps'] };
 delete results.maps;
+const mod = results.mod;
+delete results.mod;
 const names = Object.keys(results);
 console.log(['figure (ms or nodes)'.padEnd(36), ...names.map((name) => name.padStart(11)), 'target'.padStart(8)].join(''));
 const over = [];
@@ -403,7 +524,19 @@ if (maps.allSearched > 2 * 200 || maps.longest > 2 * TARGETS.task || maps.rows !
 for (const problem of maps.problems) {
     over.push(`200 maps: ${problem}`);
 }
+console.log(
+    `${MOD_MAPS} maps of 300 KB: every row and every map's tags ${ms(mod.pickToAll)} ms after the pick (target ${TARGETS.modPick}), longest task while read ${ms(mod.readingLongest)} ms (target ${TARGETS.task}); ` +
+        `every row ${ms(mod.keystroke)} ms after a keystroke (median; at most ${ms(mod.keystrokeMost)}; target ${TARGETS.modKeystroke}), longest task ${ms(mod.keystrokeLongest)} ms; ` +
+        `${mod.rows} rows, ${mod.nodes} DOM nodes (target ${TARGETS.nodes}); the tab ${ms(mod.perMapKiB)} KiB a map above an empty page (target ${TARGETS.modKiB})`,
+);
+if (mod.pickToAll > 2 * TARGETS.modPick || mod.readingLongest > 2 * TARGETS.task || mod.keystroke > 2 * TARGETS.modKeystroke || mod.nodes > TARGETS.nodes || mod.perMapKiB > TARGETS.modKiB || mod.rows !== MOD_MAPS) {
+    over.push(`${MOD_MAPS} maps: ${ms(mod.pickToAll)} ms to every row, longest task ${ms(mod.readingLongest)} ms, keystroke ${ms(mod.keystroke)} ms, ${mod.nodes} nodes, ${ms(mod.perMapKiB)} KiB a map, ${mod.rows} rows`);
+}
+for (const problem of mod.problems) {
+    over.push(`${MOD_MAPS} maps: ${problem}`);
+}
 results.maps = maps;
+results.mod = mod;
 if (options.json) {
     writeFileSync(resolve(options.json), JSON.stringify(results, null, 2));
 }
