@@ -5,12 +5,12 @@
 // looked up is the one the core read from the answer, and the sectors are
 // the ones its table lists, so the answer is the console's.
 //
-// Uses: nothing. Defines: tagfindPage.tags.
+// Uses: tagfindPage.sorted. Defines: tagfindPage.tags.
 'use strict';
 
 var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
-tagfindPage.tags = (function () {
+tagfindPage.tags = (function (sorted) {
     const FIELDS = Object.freeze(['lotag', 'hitag']);
     // A tag's 16 bits, as an index into tables of every value.
     const VALUES = 65536;
@@ -48,17 +48,7 @@ tagfindPage.tags = (function () {
 
     // The first place whose value is `value` or more.
     FieldIndex.prototype.lowerBound = function (value) {
-        let low = 0;
-        let high = this.values.length;
-        while (low < high) {
-            const middle = (low + high) >> 1;
-            if (this.values[middle] < value) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        return low;
+        return sorted.lowerBound(this.values, value);
     };
 
     // Where `value` is among the values, or -1.
@@ -103,7 +93,8 @@ tagfindPage.tags = (function () {
         this.count = count;
         const lotags = new Int16Array(count);
         const hitags = new Int16Array(count);
-        // Per sector: wall_count, has_co_ords, x, y, the rest of its report line.
+        // Per sector: first_wall, wall_count, has_co_ords, x, y, the rest of its report line.
+        this.firstWalls = new Int16Array(count);
         this.wallCounts = new Int16Array(count);
         this.coOrds = new Int32Array(2 * count);
         this.placed = new Uint8Array(count);
@@ -111,6 +102,7 @@ tagfindPage.tags = (function () {
             const at = i * layout.stride;
             lotags[i] = sectors[at + layout.lotag];
             hitags[i] = sectors[at + layout.hitag];
+            this.firstWalls[i] = sectors[at + layout.firstWall];
             this.wallCounts[i] = sectors[at + layout.wallCount];
             this.placed[i] = sectors[at + layout.hasCoOrds];
             this.coOrds[2 * i] = sectors[at + layout.x];
@@ -129,6 +121,7 @@ tagfindPage.tags = (function () {
             search,
             searchIndex: FIELDS.indexOf(search),
             sector,
+            firstWall: this.firstWalls[sector],
             wallCount: this.wallCounts[sector],
             hasCoOrds,
             x: this.coOrds[2 * sector],
@@ -222,4 +215,4 @@ tagfindPage.tags = (function () {
     };
 
     return { FIELDS, MapIndex, Inventory };
-})();
+})(tagfindPage.sorted);

@@ -11,12 +11,12 @@
 // stop; it tells the page which line was chosen (events.chose), and the
 // page's state says which is.
 //
-// Uses: tagfindPage.dom. Defines: tagfindPage.Transcript.
+// Uses: tagfindPage.dom, tagfindPage.sorted. Defines: tagfindPage.Transcript.
 'use strict';
 
 var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
 
-tagfindPage.Transcript = (function (dom) {
+tagfindPage.Transcript = (function (dom, sorted) {
     // Rows rendered as spans beyond each edge of the view, so that a scroll
     // or an arrow key seldom needs a new window.
     const SPARE_ROWS = 8;
@@ -198,17 +198,7 @@ tagfindPage.Transcript = (function (dom) {
 
     // The first line at or below a row.
     Transcript.prototype.lineAtRow = function (row) {
-        let low = 0;
-        let high = this.rows.length;
-        while (low < high) {
-            const middle = (low + high) >> 1;
-            if (this.rows[middle] < row) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        return low;
+        return sorted.lowerBound(this.rows, row);
     };
 
     Transcript.prototype.visibleRows = function () {
@@ -475,4 +465,4 @@ tagfindPage.Transcript = (function (dom) {
     };
 
     return Transcript;
-})(tagfindPage.dom);
+})(tagfindPage.dom, tagfindPage.sorted);

@@ -3,7 +3,7 @@
 // Any request that leaves the disk, and any error or warning that the page
 // logs, is recorded as a problem for the caller to fail on.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -184,4 +184,28 @@ export async function screenshotExample(page, exampleMap, path, width) {
     });
     const main = await page.$('main');
     await main.screenshot({ path });
+}
+
+// Clicks `button` and waits for the one file the page saves, into `folder`:
+// its name, as the bytes the file system holds.
+export async function downloaded(page, button, folder) {
+    const client = await page.browser().target().createCDPSession();
+    try {
+        const ended = new Promise((done) => {
+            client.on('Browser.downloadProgress', (event) => {
+                if (event.state === 'completed' || event.state === 'canceled') {
+                    done(event.state);
+                }
+            });
+        });
+        await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+        await page.click(button);
+        const state = await Promise.race([ended, new Promise((done) => setTimeout(() => done('no download within 10 s'), 10000))]);
+        assert.equal(state, 'completed', `${button} saved no file`);
+    } finally {
+        await client.detach();
+    }
+    const saved = readdirSync(folder, { encoding: 'buffer' });
+    assert.equal(saved.length, 1, `the download folder holds ${saved.length} files`);
+    return saved[0];
 }

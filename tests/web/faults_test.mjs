@@ -15,13 +15,13 @@
 //
 //   node faults_test.mjs --page DIR/index.html --tool PATH/tagfind
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { checks, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -525,25 +525,7 @@ try {
             await pickMap(page, write(name, mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: 5 }], walls: square(0, 0) })));
             await search(page, 'lotag', { lotag: '5' });
             await frames(page);
-            const client = await page.browser().target().createCDPSession();
-            try {
-                const ended = new Promise((done) => {
-                    client.on('Browser.downloadProgress', (event) => {
-                        if (event.state === 'completed' || event.state === 'canceled') {
-                            done(event.state);
-                        }
-                    });
-                });
-                await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
-                await page.click('#csv');
-                const state = await Promise.race([ended, new Promise((done) => setTimeout(() => done('no download within 10 s'), 10000))]);
-                assert.equal(state, 'completed', 'the download did not complete');
-            } finally {
-                await client.detach();
-            }
-            const saved = readdirSync(folder, { encoding: 'buffer' });
-            assert.equal(saved.length, 1, `the folder holds ${saved.length} files`);
-            const bytes = saved[0];
+            const bytes = await downloaded(page, '#csv', folder);
             const savedName = new TextDecoder('utf-8', { fatal: false }).decode(bytes);
             assert.ok(bytes.length <= 255, `the name has ${bytes.length} bytes`);
             assert.doesNotThrow(() => new TextDecoder('utf-8', { fatal: true }).decode(bytes), 'the name is not whole UTF-8');

@@ -17,12 +17,12 @@
 //
 //   node mod_test.mjs --page DIR/index.html --tool PATH/tagfind
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, frames, openPage, pickMap, search, shownAfter } from './browser.mjs';
+import { checks, downloaded, frames, openPage, pickMap, search, shownAfter } from './browser.mjs';
 import { fullMap, mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -111,25 +111,8 @@ async function catchClipboard(page) {
 // Clicks `button` and returns the file the page saved: { name, text }.
 async function downloadOf(page, button) {
     const folder = mkdtempSync(join(work, 'downloads-'));
-    const client = await page.browser().target().createCDPSession();
-    try {
-        const ended = new Promise((done) => {
-            client.on('Browser.downloadProgress', (event) => {
-                if (event.state === 'completed' || event.state === 'canceled') {
-                    done(event.state);
-                }
-            });
-        });
-        await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
-        await page.click(button);
-        const state = await Promise.race([ended, new Promise((done) => setTimeout(() => done('no download within 10 s'), 10000))]);
-        assert.equal(state, 'completed', `${button} saved no file`);
-    } finally {
-        await client.detach();
-    }
-    const saved = readdirSync(folder);
-    assert.equal(saved.length, 1, `the download folder holds ${saved.join(', ')}`);
-    return { name: saved[0], text: readFileSync(join(folder, saved[0]), 'utf8') };
+    const name = (await downloaded(page, button, folder)).toString('utf8');
+    return { name, text: readFileSync(join(folder, name), 'utf8') };
 }
 
 // The rows of a table of the page as shown: per row its data-* and its
