@@ -7,8 +7,10 @@
 // where rings are drawn; the plan redrawn at a new pixel density when only
 // that changes; file names isolated from the text around them; download
 // names cut to what a file system keeps; a content security policy that
-// runs no script but the page's own; and the search kept in the address
-// with no map, and through a reload at once after typing.
+// runs no script but the page's own; the search kept in the address with
+// no map, and through a reload at once after typing; and a core built from
+// another binding, which stops the page with a message that says what
+// differs rather than start it wrong.
 //
 // Everything is read through the page's hooks and what it shows, and after
 // an input only once the page has drawn a frame or two.
@@ -597,6 +599,45 @@ try {
             await frames(page);
             assert.deepEqual(await fieldsOf(page), ['both', '1', '5']);
         });
+    }
+
+    // --- A core built from another binding stops the page, saying what differs.
+
+    const mismatches = [
+        ['a table without a field the page reads', (schema) => ({ ...schema, tables: { ...schema.tables, line: schema.tables.line.filter((name) => name !== 'x') } }), /its line table has no field x/],
+        ['a refusal the page has no words for', (schema) => ({ ...schema, enums: { ...schema.enums, load_status: [...schema.enums.load_status, 'too_long'] } }), /no words for a map refused as too-long/],
+    ];
+    for (const [title, change, words] of mismatches) {
+        await check(`a core whose schema has ${title} stops the page with a message that says so`, async (page) => {
+            // The module is made as the page makes it, its schema changed on the way.
+            await page.evaluateOnNewDocument((changeSource) => {
+                const changed = (0, eval)(changeSource);
+                let factory;
+                Object.defineProperty(window, 'createTagfind', {
+                    configurable: true,
+                    get: () => factory,
+                    set: (make) => {
+                        factory = (...args) =>
+                            Promise.resolve(make(...args)).then((module) => {
+                                const heap = () => module.HEAPU8;
+                                const text = new TextDecoder().decode(heap().subarray(module._tagfind_schema(), module._tagfind_schema() + module._tagfind_schema_size()));
+                                const bytes = new TextEncoder().encode(JSON.stringify(changed(JSON.parse(text))));
+                                module._tagfind_schema = () => {
+                                    const at = module._tagfind_input(bytes.length);
+                                    heap().set(bytes, at);
+                                    return at;
+                                };
+                                module._tagfind_schema_size = () => bytes.length;
+                                return module;
+                            });
+                    },
+                });
+            }, change.toString());
+            await page.reload({ waitUntil: 'load' });
+            await page.waitForFunction(() => document.querySelector('#status').dataset.status === 'error', { timeout: 10000 });
+            assert.match(await page.$eval('#status', (element) => element.textContent), words);
+            assert.equal(await page.$eval('#version', (element) => element.textContent), '', 'the page started all the same');
+        }, { allowed: /tagfind could not start/ });
     }
 } finally {
     await close();
