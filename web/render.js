@@ -375,6 +375,7 @@ tagfindPage.render = (function (page) {
             const inventory = all ? inventoryOf(state) : null;
             const index = loaded ? shown.index : null;
             dom.setHidden(ui.tags, !all && !loaded);
+            dom.setClass(ui.tags, 'every-map', all);
             dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
             dom.setText(ui.tagsHint, all ? 'Every value that the sectors of every map read carry, with their sectors and maps; choose one to search every map for it.' : 'Every value that the loaded sectors carry, with its sector count; choose one to search for it.');
             for (const field of tags.FIELDS) {

@@ -1,3 +1,6 @@
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+
 // Map files made for the browser tests and the benchmark, byte by byte.
 
 // A map file's bytes, little-endian, laid out field by field: version,
@@ -53,4 +56,30 @@ export function worstMap(tag = 1) {
         sectors: range(1024).map(() => ({ firstWall: 0, wallCount: 8192, lotag: tag, hitag: tag })),
         walls: range(8192).map((i) => ({ x: (i % 128) * 64, y: Math.floor(i / 128) * 64 })),
     });
+}
+
+// A small mod as a folder: `count` maps of rooms in a grid, under episode
+// folders, their sectors linked in pairs by hitags (a switch and its door)
+// and in small groups by lotags, one map refused and a note beside them.
+export function writeMod(root, count = 8) {
+    const written = [];
+    for (let m = 0; m < count; ++m) {
+        const rooms = 24 + 6 * m;
+        const walls = [];
+        const sectors = [];
+        for (let r = 0; r < rooms; ++r) {
+            const left = (r % 6) * 2048;
+            const top = Math.floor(r / 6) * 2048;
+            sectors.push({ firstWall: walls.length, wallCount: 4, lotag: r % 5 === 0 ? 0 : 1 + ((r + m) % 4), hitag: r < 2 * (4 + m) ? 1 + Math.floor(r / 2) + m : 0 });
+            walls.push({ x: left, y: top }, { x: left + 1536, y: top }, { x: left + 1536, y: top + 1536 }, { x: left, y: top + 1536 });
+        }
+        const path = join(root, `episode${1 + Math.floor(m / 4)}`, `e${1 + Math.floor(m / 4)}m${1 + (m % 4)}.map`);
+        written.push({ path, bytes: mapFile({ sectors, walls }) });
+    }
+    written.push({ path: join(root, 'episode1', 'old.map'), bytes: mapFile({ version: 6 }) });
+    written.push({ path: join(root, 'notes.txt'), bytes: Buffer.from('the mod\n') });
+    for (const { path, bytes } of written) {
+        mkdirSync(dirname(path), { recursive: true });
+        writeFileSync(path, bytes);
+    }
 }

@@ -4,17 +4,18 @@
 //
 //   node screenshot.mjs --page DIR/index.html --map examples/example.map
 //       [--width 1280] [--height 800] [--scheme light|dark]
-//       [--state before|search|refused|all] [--whole] [--dir DIR | --out FILE.png]
+//       [--state before|search|refused|mod|all] [--whole] [--dir DIR | --out FILE.png]
 //
 // States: before a map; after the example search (lotag 1, then hitag 5);
-// after a refused map (a version-6 file); `all` writes each.
+// after a refused map (a version-6 file); a small mod's folder searched for
+// hitag 3, with the tags of every map; `all` writes each.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { launch, openPage, pickMap, search } from './browser.mjs';
-import { mapFile } from './maps.mjs';
+import { frames, launch, openPage, pickMap, search } from './browser.mjs';
+import { mapFile, writeMod } from './maps.mjs';
 
 const { values: options } = parseArgs({
     options: {
@@ -30,9 +31,9 @@ const { values: options } = parseArgs({
         whole: { type: 'boolean', default: false },
     },
 });
-const STATES = ['before', 'search', 'refused'];
+const STATES = ['before', 'search', 'refused', 'mod'];
 if (!options.page || !options.map || !['light', 'dark'].includes(options.scheme) || ![...STATES, 'all'].includes(options.state)) {
-    console.error('usage: node screenshot.mjs --page INDEX_HTML --map EXAMPLE_MAP [--width W] [--height H] [--scheme light|dark] [--state before|search|refused|all] [--dir DIR | --out PNG]');
+    console.error('usage: node screenshot.mjs --page INDEX_HTML --map EXAMPLE_MAP [--width W] [--height H] [--scheme light|dark] [--state before|search|refused|mod|all] [--dir DIR | --out PNG]');
     process.exit(2);
 }
 const width = Number(options.width);
@@ -40,13 +41,21 @@ const height = Number(options.height);
 const work = mkdtempSync(join(tmpdir(), 'tagfind-web-shot-'));
 const refused = join(work, 'old.map');
 writeFileSync(refused, mapFile({ version: 6 }));
+const mod = join(work, 'mymod');
+writeMod(mod);
 
 const session = await launch();
 try {
     for (const state of options.state === 'all' ? STATES : [options.state]) {
         const { page, problems } = await openPage(session.browser, resolve(options.page), { width, height });
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: options.scheme }]);
-        if (state !== 'before') {
+        if (state === 'mod') {
+            await search(page, 'hitag', { hitag: '3' });
+            await (await page.$('#folder')).uploadFile(mod);
+            await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all' && !document.querySelector('[aria-busy="true"]'));
+            await page.select('#scope', 'all');
+            await frames(page);
+        } else if (state !== 'before') {
             await pickMap(page, resolve(options.map));
             await search(page, 'both', { lotag: '1', hitag: '5' });
         }
