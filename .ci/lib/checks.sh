@@ -232,13 +232,15 @@ check_example() {
         cp "$expected" "$wanted"
     fi
     (cd "$source/examples" && printf '1\n5\n' | "$@" example -lotag -hitag) >"$answer" || status=$?
+    local difference
+    difference=$(diff <(od -c "$wanted") <(od -c "$answer") | head -n 20) || true
+    rm -f "$answer" "$wanted"
     if [ "$status" -ne 0 ]; then
         fail "$what answers the example with exit status $status"
-    elif cmp -s "$answer" "$wanted"; then
-        echo "$what gives the example's transcript"
-    else
+    elif [ -n "$difference" ]; then
         fail "$what answers the example otherwise (< expected, > answered):
-$(diff <(od -c "$wanted") <(od -c "$answer") | head -n 20)"
+$difference"
+    else
+        echo "$what gives the example's transcript"
     fi
-    rm -f "$answer" "$wanted"
 }
