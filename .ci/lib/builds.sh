@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The builds that CI makes, each configured and built once a run, and the
 # stages and the release after it reuse them. Sourced:
 #

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The checks that more than one of the CI stages, packaging/release and the
 # tests make, each written once here. Sourced:
 #
