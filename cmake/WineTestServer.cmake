@@ -24,3 +24,14 @@ add_test(NAME wine_server_start COMMAND ${TAGFIND_WINE_ENV} sh ${wine_server_scr
 add_test(NAME wine_server_stop COMMAND ${TAGFIND_WINE_ENV} sh ${wine_server_script} stop)
 set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine_server)
 set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine_server)
+
+# BUILD/run-under-wine PROGRAM ARGS... runs a program of this build as the
+# tests run it, for a run by hand or the release's smoke test.
+set(wine_words "")
+foreach(word IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
+  string(REPLACE "'" "'\\''" word "${word}")
+  string(APPEND wine_words " '${word}'")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/run-under-wine "#!/bin/sh\nexec${wine_words} \"$@\"\n")
+file(CHMOD ${CMAKE_BINARY_DIR}/run-under-wine FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

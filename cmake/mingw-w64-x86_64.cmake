@@ -29,6 +29,24 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # share (or wait on) another build's wine server. Wine's own diagnostics are
 # silenced, since the tests compare the programs' output byte for byte, and
 # its offer to install the .NET and HTML runtimes into a new prefix is declined.
+#
+# Wine's programs run without address randomisation, which every program that
+# wine starts inherits. Debian's wine has no preloader to keep Windows' fixed
+# addresses free before the C library starts, and its loader is a program at
+# 0x7d000000 whose heap the kernel places anywhere in the GiB above it: about
+# one start in 5,000 the heap covers 0x7ffe0000, where wine must map the
+# shared user data, and the program ends before it runs ("failed to map the
+# shared user data", which CreateProcess reports as "Internal error"). Without
+# randomisation the heap lies just above the loader, every time.
 set(TAGFIND_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 set(TAGFIND_WINE_ENV env WINEPREFIX=${TAGFIND_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+execute_process(COMMAND setarch ${CMAKE_HOST_SYSTEM_PROCESSOR} -R true RESULT_VARIABLE tagfind_setarch_status
+                OUTPUT_QUIET ERROR_QUIET)
+if(tagfind_setarch_status EQUAL 0)
+  list(APPEND TAGFIND_WINE_ENV setarch ${CMAKE_HOST_SYSTEM_PROCESSOR} -R)
+elseif(NOT TAGFIND_SETARCH_WARNED)
+  set(TAGFIND_SETARCH_WARNED ON CACHE INTERNAL "")
+  message(WARNING "setarch -R cannot turn address randomisation off here: about one wine program start in "
+                  "5,000 will fail with \"Internal error\"")
+endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${TAGFIND_WINE_ENV} wine)

@@ -4,8 +4,11 @@
 #     tool must configure, build and run as a dynamic PIE;
 #   - a linker that only warns about -z pack-relative-relocs and ignores it
 #     (as linkers before that option do) must give a static PIE without packed
-#     relocations.
-# Each case checks the one status line and the binary that the build made.
+#     relocations;
+#   - a system that its tables do not know (FreeBSD, named to CMake) gets a
+#     warning that names it, and no hardening flag.
+# Each case checks the status lines and the binary that the build made, with
+# the ELF checks of .ci/lib/checks.sh.
 #
 #   link_fallbacks_test.sh SOURCE_DIR WORK_DIR CMAKE CXX PARENT_WAY
 #
@@ -19,12 +22,8 @@ jobs=${JOBS:-4}
 rm -rf "$work"
 mkdir -p "$work"
 
-failures=0
+source "$source_dir/.ci/lib/checks.sh"
 ran=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
 
 # Configures and builds the tool in WORK/NAME with the extra cache settings
 # given, then checks the status line against EXPECTED_WAY.
@@ -60,10 +59,6 @@ check_runs() {
     fi
 }
 
-# readelf's output is read whole: grep -q leaving early would fail the pipe.
-is_pie() { readelf -h "$1" | grep -c 'Type:[[:space:]]*DYN' >/dev/null; }
-has_interpreter() { readelf -l "$1" | grep -c 'INTERP' >/dev/null; }
-has_packed_relocations() { readelf -d "$1" | grep -c '(RELR)' >/dev/null; }
 
 # Sanitizer in the user's flags: a dynamic PIE that runs.
 probe=$work/probe.cpp
@@ -72,8 +67,7 @@ if "$cxx" -fsanitize=address "$probe" -o "$work/probe" >/dev/null 2>&1; then
     ran=$((ran + 1))
     if configure_and_build sanitizer "a dynamic PIE" -DCMAKE_CXX_FLAGS=-fsanitize=address; then
         binary=$work/sanitizer/tagfind
-        is_pie "$binary" || fail "sanitizer: the tool is not PIE"
-        has_interpreter "$binary" || fail "sanitizer: the tool is not dynamically linked"
+        check_elf "$binary" "a dynamic PIE"
         symbols=$(nm "$binary" 2>&1 || true)
         grep -q __asan_init <<<"$symbols" || fail "sanitizer: the tool has no AddressSanitizer in it"
         check_runs sanitizer "$binary"
@@ -107,13 +101,33 @@ EOF
     if configure_and_build old-linker "a static PIE" "-DCMAKE_EXE_LINKER_FLAGS=-B$old_linker/"; then
         binary=$work/old-linker/tagfind
         [ -e "$old_linker/used" ] || fail "old-linker: the build never ran the old linker"
-        is_pie "$binary" || fail "old-linker: the tool is not PIE"
-        has_interpreter "$binary" && fail "old-linker: the tool is not statically linked"
-        has_packed_relocations "$binary" && fail "old-linker: the tool has packed relocations"
+        check_elf "$binary" "a static PIE"
         check_runs old-linker "$binary"
     fi
 else
     echo "old-linker: skipped, this toolchain links as $parent_way when left alone"
+fi
+
+# A system without rows in the tables: configured only, as a cross build for
+# it, which the host's compiler cannot make but configure runs through.
+ran=$((ran + 1))
+dir=$work/unknown-system
+if "$cmake" -S "$source_dir" -B "$dir" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DCMAKE_SYSTEM_NAME=FreeBSD >"$dir.configure.log" 2>&1; then
+    lines=$(grep -E -- '^-- tagfind (links|hardening)' "$dir.configure.log" || true)
+    echo "unknown-system: $lines"
+    [ "$lines" = "-- tagfind links as the toolchain's default
+-- tagfind hardening: none (no flags known for FreeBSD)" ] || fail "unknown-system: status lines \"$lines\""
+    # CMake wraps a warning over lines of its own.
+    warning=$(sed -n '/^CMake Warning/,/^Call Stack/p' "$dir.configure.log" | tr -s ' \n' ' ')
+    [[ $warning == *"has no flags for FreeBSD"* ]] || fail "unknown-system: no warning names FreeBSD: $warning"
+    flags=$(cat "$dir/CMakeFiles/tagfind.dir/flags.make" "$dir/CMakeFiles/tagfind.dir/link.txt")
+    for flag in -fstack-protector-strong -D_FORTIFY_SOURCE -fPIE -static-pie relro; do
+        [[ $flags != *"$flag"* ]] || fail "unknown-system: the tool still gets $flag"
+    done
+else
+    cat "$dir.configure.log" >&2
+    fail "unknown-system: configure failed"
 fi
 
 if [ "$ran" -eq 0 ]; then

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The README's test command, with warnings as errors, on both compilers.
+# README's test command, with warnings as errors, with GCC (the build that
+# the release packs) and with clang.
 set -euo pipefail
-need_packages cmake make g++ "clang-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" googletest libgtest-dev
+source .ci/lib/builds.sh
+# shellcheck disable=SC2046 # one package a word
+need_packages $(ci_build_packages default clang)
 
-cmake -S . -B build -DTAGFIND_WERROR=ON
-cmake --build build -j "$JOBS"
-ctest --test-dir build --output-on-failure -j "$JOBS"
-
-CXX="clang++-$CLANG_VERSION" cmake -S . -B build-clang -DTAGFIND_WERROR=ON
-cmake --build build-clang -j "$JOBS"
-ctest --test-dir build-clang --output-on-failure -j "$JOBS"
+ci_build default clang
+for name in default clang; do
+    echo "--- the $name build's tests"
+    ctest --test-dir "$(ci_build_dir "$name")" --output-on-failure -j "$JOBS"
+done

@@ -2,21 +2,25 @@
 # Static checks: clang-tidy with the checked-in .clang-tidy, cppcheck, and the
 # checked-in .clang-format. Any finding, or any file not formatted, fails.
 set -euo pipefail
-need_packages cmake make "clang-$CLANG_VERSION" "clang-tidy-$CLANG_VERSION" "clang-format-$CLANG_VERSION" cppcheck python3 googletest libgtest-dev
+source .ci/lib/builds.sh
+# shellcheck disable=SC2046 # one package a word
+need_packages $(ci_build_packages clang) "clang-tidy-$CLANG_VERSION" "clang-format-$CLANG_VERSION" cppcheck python3
 
-# The compile commands of every program of the project, tests and fuzz replays included.
-CXX="clang++-$CLANG_VERSION" cmake -S . -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# The compile commands of every program of the project, tests and fuzz replays
+# included, as the clang build compiles them.
+ci_build clang
+commands=$(ci_build_dir clang)
 sources="$PWD/(src|tests|fuzz|examples|bench|cmake|web)/"
 
 echo "--- clang-tidy"
-"run-clang-tidy-$CLANG_VERSION" -clang-tidy-binary "clang-tidy-$CLANG_VERSION" -p build-tidy -quiet -j "$JOBS" "$sources"
+"run-clang-tidy-$CLANG_VERSION" -clang-tidy-binary "clang-tidy-$CLANG_VERSION" -p "$commands" -quiet -j "$JOBS" "$sources"
 
 echo "--- cppcheck"
 # Suppressed by name, each for a reason:
 #   useStlAlgorithm: it proposes std::accumulate and the like for short loops that read more plainly as they are.
 #   shadowFunction: it flags a local variable named like a function of the namespace (a run's result
 #     called `run`); -Wshadow already covers what hides a variable, and no call is hidden here.
-cppcheck --project=build-tidy/compile_commands.json --std=c++17 \
+cppcheck --project="$commands/compile_commands.json" --std=c++17 \
     --enable=warning,style,performance,portability --library=googletest --inline-suppr \
     --suppress=missingIncludeSystem --suppress=useStlAlgorithm --suppress=shadowFunction \
     --error-exitcode=1 --quiet -j "$JOBS" --template='{file}:{line}: {severity}: {message} [{id}]'

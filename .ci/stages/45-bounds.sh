@@ -2,8 +2,9 @@
 # Resource bounds of the release build, in bench/resource_bounds' quick mode:
 # flat peak memory over growing input, and a map read no further than its walls.
 set -euo pipefail
-need_packages cmake make g++ python3 time
+source .ci/lib/builds.sh
+# shellcheck disable=SC2046 # one package a word
+need_packages $(ci_build_packages default) python3 time
 
-cmake -S . -B build-bounds -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-cmake --build build-bounds -j "$JOBS" --target tagfind
-bench/resource_bounds --quick --tool build-bounds/tagfind
+ci_build default
+bench/resource_bounds --quick --tool "$(ci_build_dir default)/tagfind"

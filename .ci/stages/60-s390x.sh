@@ -3,13 +3,17 @@
 # under qemu's user-mode emulator. The map file is little-endian, so this
 # fails if any field is decoded in the host's byte order.
 set -euo pipefail
-need_packages cmake make g++-s390x-linux-gnu qemu-user googletest
+source .ci/lib/builds.sh
+source .ci/lib/checks.sh
+# shellcheck disable=SC2046 # one package a word
+need_packages $(ci_build_packages s390x) binutils
 
-export CMAKE_BUILD_PARALLEL_LEVEL=$JOBS CTEST_PARALLEL_LEVEL=$JOBS
-cmake --preset s390x -DTAGFIND_WERROR=ON
-cmake --build --preset s390x
+ci_build s390x
+build=$(ci_build_dir s390x)
 # The programs under test really are big-endian ones.
-for program in out/build/s390x/tagfind out/build/s390x/tests/tagfind_tests; do
-    readelf -h "$program" | grep -q "big endian" || { echo "$program is not big-endian" >&2; exit 1; }
+for program in "$build/tagfind" "$build/tests/tagfind_tests"; do
+    header=$(readelf -h "$program")
+    grep -q "big endian" <<<"$header" || fail "$program is not big-endian"
 done
-ctest --preset s390x
+checks_done "s390x: the programs under test are big-endian"
+ctest --preset s390x -j "$JOBS"

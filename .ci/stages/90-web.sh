@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # The browser page: built with emscripten (the web preset) together with its
-# release zip, unzipped to a temporary folder and opened from there, from
-# disk, in Chromium, driven by puppeteer-core (pinned in tests/web), against
-# the native tool built here: same maps, same names, same answers piped in.
+# release zip, which must hold the files the build says it packs; unzipped to
+# a temporary folder and opened from there, from disk, in Chromium, driven by
+# puppeteer-core (pinned in tests/web), against the native tool of the
+# default build: same maps, same names, same answers piped in.
 set -euo pipefail
-need_packages cmake make g++ emscripten chromium unzip
+shopt -s inherit_errexit # a failure inside $(...) fails the stage too
+source .ci/lib/builds.sh
+source .ci/lib/checks.sh
+# shellcheck disable=SC2046 # one package a word
+need_packages $(ci_build_packages web default) chromium unzip
 # A node from elsewhere than Debian brings its own npm, which Debian's npm
 # package would conflict with; Debian's node comes without one.
 command -v node >/dev/null || need_packages nodejs
 command -v npm >/dev/null || need_packages npm
 
-export CMAKE_BUILD_PARALLEL_LEVEL=$JOBS
-build=out/build/web
-rm -f "$build"/tagfind-web-*.zip
-cmake --workflow --preset web
-
-# The console tool that the page must agree with.
-cmake -S . -B build-web-native -DBUILD_TESTING=OFF -DTAGFIND_WERROR=ON
-cmake --build build-web-native --target tagfind
+ci_build web default
+build=$(ci_build_dir web)
+tool=$(ci_build_dir default)/tagfind
 
 zips=("$build"/tagfind-web-*.zip)
 [ ${#zips[@]} -eq 1 ] || { echo "expected one zip, found: ${zips[*]}" >&2; exit 1; }
@@ -25,27 +25,59 @@ name=$(basename "${zips[0]}" .zip)
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 unzip -q "${zips[0]}" -d "$unpacked"
-# The page, whole, in one folder: the HTML, the style sheet, the page's
-# scripts and the core's.
-contents=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-expected=""
-for file in index.html style.css; do
-    expected+="./$name/$file "
+# The page, whole, in one folder: the members web/CMakeLists.txt packs, as it lists them.
+check_files "${zips[0]}" "$unpacked" "$(cat "$build/zip-members.txt")"
+[ -f "$unpacked/$name/index.html" ] || fail "${zips[0]} has no $name/index.html"
+checks_done "$(basename "${zips[0]}"): $(wc -l <"$build/zip-members.txt") files in $name/"
+
+# The browser tests, every script of tests/web named *_test.mjs and the
+# benchmark, each given the options it takes of these. A new test script
+# takes a line here; one without a line fails the stage.
+declare -A value=(
+    [--page]="$unpacked/$name/index.html"
+    [--tool]=$tool
+    [--examples]=examples
+    [--version]=${name#tagfind-web-}
+    [--screenshot]=$build/web-example.png
+)
+web_tests=(
+    # The report byte for byte against the console tool, on a table of maps and answers.
+    "page_test.mjs --page --tool --examples --screenshot"
+    # The plain answers and the other hooks, on maps made for each case.
+    "answers_test.mjs --page --version --tool"
+    # The page as a person meets it: empty state, plan, layout and axe-core.
+    "quality_test.mjs --page --examples"
+    # The faults that one state and one render keep out: races, stale hooks, layout, names, the policy.
+    "faults_test.mjs --page --tool"
+    # The page at work on a folder of maps, against the console tool on each.
+    "mod_test.mjs --page --tool"
+    # The costs on the largest maps, failing where one is over twice its target; last, on a quiet machine.
+    "bench.mjs --page --limits"
+)
+listed=" "
+for line in "${web_tests[@]}"; do
+    listed+="${line%% *} "
 done
-[ "$contents" = "$expected" ] || { echo "the zip holds: $contents" >&2; exit 1; }
+for script in tests/web/*_test.mjs; do
+    [[ $listed == *" $(basename "$script") "* ]] || fail "$script is not listed in ${BASH_SOURCE[0]}'s web_tests"
+done
+checks_done "browser tests: ${listed% }"
 
 # The browser is the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
-node tests/web/page_test.mjs --page "$unpacked/$name/index.html" --tool build-web-native/tagfind \
-    --examples examples --screenshot "$build/web-example.png"
-# The plain answers and the other hooks, on maps made for each case.
-node tests/web/answers_test.mjs --page "$unpacked/$name/index.html" --version "${name#tagfind-web-}" --tool build-web-native/tagfind
-# The page as a person meets it: empty state, plan, layout and axe-core.
-node tests/web/quality_test.mjs --page "$unpacked/$name/index.html" --examples examples
-# The costs on the largest maps, failing where one is over twice its target.
-node tests/web/bench.mjs --page "$unpacked/$name/index.html" --limits
-node tests/web/faults_test.mjs --page "$unpacked/$name/index.html" --tool build-web-native/tagfind
-node tests/web/mod_test.mjs --page "$unpacked/$name/index.html" --tool build-web-native/tagfind
+for line in "${web_tests[@]}"; do
+    read -r script options <<<"$line"
+    args=()
+    for option in $options; do
+        if [ -n "${value[$option]+set}" ]; then
+            args+=("$option" "${value[$option]}")
+        else
+            args+=("$option")
+        fi
+    done
+    echo "--- node tests/web/$script ${args[*]}"
+    node "tests/web/$script" "${args[@]}"
+done
 
 echo "--- sizes in bytes"
-wc -c web/*.html web/*.js web/*.css "$build/page/tagfind-core.js" "${zips[0]}" "$build/web-example.png"
+wc -c "$unpacked/$name"/* "${zips[0]}" "$build/web-example.png"

@@ -6,6 +6,8 @@
 # writes OUTPUT and sets TOP_VERSION_VARIABLE to the version of NEWS's
 # newest entry, for the caller to hold against the project's.
 
+include(${CMAKE_CURRENT_LIST_DIR}/../news.cmake)
+
 # Sets VARIABLE to the RFC 5322 date Debian wants ("Tue, 22 Dec 2026") for a
 # day of the Gregorian calendar, its weekday by Sakamoto's method.
 function(tagfind_rfc5322_day variable year month day)
@@ -38,7 +40,6 @@ function(tagfind_changelog_from_news news output contact top_version_variable)
   string(REPLACE "]" "<close>" text "${text}")
   string(REPLACE "\n" ";" lines "${text}")
 
-  set(heading_pattern "^([0-9]+\\.[0-9]+\\.[0-9]+) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
   set(changelog "")
   set(version "")
   set(top_version "")
@@ -56,7 +57,7 @@ function(tagfind_changelog_from_news news output contact top_version_variable)
     endif()
   endmacro()
   foreach(line IN LISTS lines)
-    if(line MATCHES "${heading_pattern}")
+    if(line MATCHES "${tagfind_news_heading}")
       # Taken before ending the last entry, whose own matching resets them.
       set(heading_version ${CMAKE_MATCH_1})
       tagfind_rfc5322_day(day ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})

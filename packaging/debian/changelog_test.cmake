@@ -1,16 +1,21 @@
 # Checks the changelog that changelog.cmake makes from a NEWS file, case by
 # case: the entries, their notes as written whatever characters they hold,
-# the weekday of each date, and the NEWS files it must refuse.
+# the weekday of each date, and the NEWS files it must refuse; and the man
+# page dated by NEWS (packaging/news.cmake).
 #
 #   cmake -P packaging/debian/changelog_test.cmake
 #
-# Run with -DNEWS=FILE -DOUTPUT=FILE, it only converts NEWS (the refused
-# cases run that way, in a cmake of their own, since a refusal ends it).
+# Run with -DNEWS=FILE -DOUTPUT=FILE, it only converts NEWS, and with
+# -DPAGE=FILE too it only dates that page (the refused cases run that way, in
+# a cmake of their own, since a refusal ends it).
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 set(contact "tagfind authors <tagfind@example.org>")
 
-if(DEFINED NEWS)
+if(DEFINED NEWS AND DEFINED PAGE)
+  tagfind_dated_man_page("${PAGE}" "${NEWS}" "${OUTPUT}")
+  return()
+elseif(DEFINED NEWS)
   tagfind_changelog_from_news("${NEWS}" "${OUTPUT}" "${contact}" top)
   return()
 endif()
@@ -33,11 +38,12 @@ function(expect_changelog name news top changelog)
   endif()
 endfunction()
 
-# expect_refusal(NAME NEWS_TEXT MESSAGE_PATTERN)
+# expect_refusal(NAME NEWS_TEXT MESSAGE_PATTERN [-DPAGE=FILE]): the changelog
+# (or, with PAGE, the man page dated) refused.
 function(expect_refusal name news pattern)
   file(WRITE "${scratch}/${name}.news" "${news}")
   execute_process(COMMAND ${CMAKE_COMMAND} -DNEWS=${scratch}/${name}.news -DOUTPUT=${scratch}/${name}.changelog
-                          -P ${CMAKE_CURRENT_LIST_FILE}
+                          ${ARGN} -P ${CMAKE_CURRENT_LIST_FILE}
                   RESULT_VARIABLE status ERROR_VARIABLE error OUTPUT_QUIET)
   string(REGEX REPLACE "[ \n]+" " " error "${error}")
   if(status EQUAL 0 OR NOT error MATCHES "${pattern}")
@@ -90,6 +96,42 @@ endforeach()
 
 expect_refusal(no-entry "Notes without a version.\n* Something.\n" "has no entry headed VERSION")
 expect_refusal(no-notes "1.1.0 (2027-03-09)\n\n1.0.0 (2026-12-22)\n* First.\n" "the entry for 1.1.0 has no notes")
+
+# The man page dated by NEWS's newest entry (packaging/news.cmake), whatever
+# follows it and wherever the page names the date.
+function(expect_dated_page name news page dated)
+  file(WRITE "${scratch}/${name}.news" "${news}")
+  file(WRITE "${scratch}/${name}.1" "${page}")
+  tagfind_dated_man_page("${scratch}/${name}.1" "${scratch}/${name}.news" "${scratch}/${name}.dated.1")
+  file(READ "${scratch}/${name}.dated.1" got)
+  if(NOT got STREQUAL dated)
+    message(SEND_ERROR "${name}: expected\n${dated}\ngot\n${got}")
+    set_property(GLOBAL APPEND PROPERTY tagfind_failed ${name})
+  else()
+    message(STATUS "ok: ${name}")
+  endif()
+endfunction()
+
+expect_dated_page(page-newest-entry [=[
+Words before the first entry, and 0.9.0 (2026-01-01) within a line.
+
+1.1.0 (2027-03-09)
+* A note that names 1.0.0 (2026-12-22).
+
+1.0.0 (2026-12-22)
+* First.
+]=] [=[
+.TH TAGFIND 1 @RELEASE_DATE@ tagfind "User Commands"
+.SH NAME
+@RELEASE_DATE@, @VERSION@ and @RELEASE_DATE
+]=] [=[
+.TH TAGFIND 1 2027-03-09 tagfind "User Commands"
+.SH NAME
+2027-03-09, @VERSION@ and @RELEASE_DATE
+]=])
+file(WRITE "${scratch}/page-no-entry.1" ".TH TAGFIND 1 @RELEASE_DATE@\n")
+expect_refusal(page-no-entry "* Something, but no version.\n" "has no entry headed VERSION"
+               -DPAGE=${scratch}/page-no-entry.1)
 
 get_property(failed GLOBAL PROPERTY tagfind_failed)
 if(NOT failed)

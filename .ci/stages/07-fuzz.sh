@@ -2,16 +2,18 @@
 # Runs each fuzz target for a bounded time (FUZZ_SECONDS, 60 by default), the
 # targets side by side, from the committed seeds. Fails on any crash, leak,
 # timeout, out-of-memory or sanitizer report; the input that caused it is kept
-# under build-fuzz/findings/ and printed in hex, to become a regression case.
+# in findings/ of the fuzz build's folder and printed in hex, to become a
+# regression case.
 set -euo pipefail
-need_packages cmake make "clang-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev"
+source .ci/lib/builds.sh
+# shellcheck disable=SC2046 # one package a word
+need_packages $(ci_build_packages fuzz)
 
 seconds=${FUZZ_SECONDS:-60}
-CXX="clang++-$CLANG_VERSION" cmake -S . -B build-fuzz -DTAGFIND_FUZZ=ON -DTAGFIND_WERROR=ON -DBUILD_TESTING=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-fuzz -j "$JOBS" --target fuzz_run fuzz_value
+ci_build fuzz
+build=$(ci_build_dir fuzz)
 
-findings=$PWD/build-fuzz/findings
+findings=$PWD/$build/findings
 rm -rf "$findings"
 mkdir -p "$findings"
 # The whole-run target writes its map file each run: keep that off the disk where a memory file system is there.
@@ -20,10 +22,12 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 
 pids=()
+# Fuzzers left running by a stage that is stopped would go on for their minute.
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 for target in run value; do
     # New inputs go to a scratch corpus, never into the committed seeds.
     mkdir -p "$findings/$target-corpus"
-    build-fuzz/fuzz/fuzz_$target "$findings/$target-corpus" "fuzz/corpus/$target" \
+    "$build/fuzz/fuzz_$target" "$findings/$target-corpus" "fuzz/corpus/$target" \
         -dict="fuzz/$target.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$findings/$target-" -print_final_stats=1 >"$findings/$target.log" 2>&1 &
     pids+=($!)
@@ -50,4 +54,5 @@ for i in 0 1; do
         done
     fi
 done
+pids=()
 exit "$failed"
