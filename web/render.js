@@ -25,6 +25,10 @@ tagfindPage.render = (function (page) {
     // reads or can tell apart on the plan, at a node and a line each.
     const MOST_LINKS = 16;
 
+    // While a mod's maps are read, the list of maps and the tags of every map
+    // are shown again at most this often: each frame in between goes to reading.
+    const READING_REFRESH_MS = 250;
+
     // How long the rest of a map shown anew waits: the compositor draws the
     // first frame's pixels a while after the page is done with it, during
     // which the page could already run its next tasks. (A timer, not an
@@ -341,15 +345,18 @@ tagfindPage.render = (function (page) {
                 }
                 return parts;
             });
-            dom.setChildren(ui.unplaced, marked.unplaced.join() + ' ' + run.wallCount, () =>
-                marked.unplaced.map((sector) =>
-                    dom.make('li', { class: 'match ' + results.KINDS[found.get(sector)], 'data-sector': sector }, [
+            dom.setChildren(ui.unplaced, marked.unplaced.join() + ' ' + run.wallCount, () => {
+                memo.unplaced = new Map();
+                return marked.unplaced.map((sector) => {
+                    const item = dom.make('li', { class: 'match ' + results.KINDS[found.get(sector)], 'data-sector': sector }, [
                         wording.unplacedWords(sector, results.sectorOf(run, core, sector), run.wallCount),
-                    ]),
-                ),
-            );
-            for (const item of ui.unplaced.children) {
-                dom.setClass(item, 'picked', Number(item.dataset.sector) === picked);
+                    ]);
+                    memo.unplaced.set(sector, item);
+                    return item;
+                });
+            });
+            for (const [sector, item] of memo.unplaced) {
+                dom.setClass(item, 'picked', sector === picked);
             }
             dom.setProperty(ui.zoomMatches, 'disabled', marked.placed.length === 0);
         }
@@ -408,7 +415,7 @@ tagfindPage.render = (function (page) {
         }
 
         // The table of matches and the tags in use: below the first screen.
-        function renderBelow(state, unlaid) {
+        function renderBelow(state, unlaid, everyMap) {
             const { run, lines } = shown;
             const loaded = run.status === 0;
             dom.setHidden(ui.matches, false);
@@ -423,7 +430,9 @@ tagfindPage.render = (function (page) {
                 memo.tablePicked = picked;
                 resultsTable.redecorate();
             }
-            renderTags(state, loaded);
+            if (everyMap || scopeOf(state) === 'map') {
+                renderTags(state, loaded);
+            }
         }
 
         // The maps as a results table: each map's sectors found per search,
@@ -477,6 +486,13 @@ tagfindPage.render = (function (page) {
 
         function render(state) {
             const input = inputOf(state.mode, state.answers);
+            // What every map gives: shown in every frame but while the maps are
+            // read, when it is shown again every READING_REFRESH_MS (and once they all are).
+            const now = performance.now();
+            const everyMap = state.reading === null || !memo.everyMapAt || now - memo.everyMapAt >= READING_REFRESH_MS;
+            if (everyMap) {
+                memo.everyMapAt = state.reading === null ? 0 : now;
+            }
             const next = deriveShown(state, input);
             const newRun = next !== shown;
             const newMap = next && (!shown || next.bytes !== shown.bytes || next.entry.name !== shown.entry.name);
@@ -491,7 +507,9 @@ tagfindPage.render = (function (page) {
             shown = next;
             shownIndex = state.shown;
             renderControls(state);
-            renderMaps(state, input);
+            if (everyMap) {
+                renderMaps(state, input);
+            }
             renderChanges(state, input);
             dom.setText(ui.lastRead, state.readNote || (state.lastRead ? 'Last read at ' + wording.clock(state.lastRead) + '.' : ''));
             areaShown = Boolean(shown || state.failure);
@@ -553,7 +571,7 @@ tagfindPage.render = (function (page) {
                 dom.setHidden(ui.tags, true);
                 dom.setAttr(ui.area, 'aria-busy', 'true');
             } else {
-                renderBelow(state, unlaidBelow);
+                renderBelow(state, unlaidBelow, everyMap);
                 dom.setAttr(ui.area, 'aria-busy', null);
             }
         }

@@ -28,6 +28,7 @@ tagfindPage.VirtualTable = (function (dom, columnsOf) {
         this.columns = [];
         this.columnsKey = null;
         this.cols = [];
+        this.headers = [];
         this.rows = [];
         this.pool = [];
         this.rowHeight = 0;
@@ -80,6 +81,7 @@ tagfindPage.VirtualTable = (function (dom, columnsOf) {
             return cell;
         });
         this.head.replaceChildren(dom.make('tr', {}, cells));
+        this.headers = cells;
         // A spacer spans exactly the columns: a span past them would be
         // columns of their own, which a fixed layout shares the width with.
         for (const spacer of [this.top, this.bottom]) {
@@ -126,11 +128,10 @@ tagfindPage.VirtualTable = (function (dom, columnsOf) {
         this.rows = rows;
         this.setWidths();
         dom.setAttr(this.table, 'aria-rowcount', rows.length + 1);
-        for (const cell of this.head.rows[0] ? this.head.rows[0].cells : []) {
-            const button = cell.firstElementChild;
-            const name = button ? button.dataset.sort : null;
-            dom.setAttr(cell, 'aria-sort', sort && name !== null && name === sort.column ? (sort.descending ? 'descending' : 'ascending') : null);
-        }
+        this.headers.forEach((cell, k) => {
+            const column = this.columns[k];
+            dom.setAttr(cell, 'aria-sort', sort && column.sorts && column.name === sort.column ? (sort.descending ? 'descending' : 'ascending') : null);
+        });
         this.renderRows(true);
     };
 
