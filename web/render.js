@@ -81,6 +81,7 @@ tagfindPage.render = (function (page) {
                     dom.setProperty(element, 'tabIndex', 0);
                 },
             });
+            tagTables[field].setColumns(columns.tagColumns(field, false));
         }
         const mapsTable = new VirtualTable(ui.mapsBox, ui.maps, {
             sorted: events.sortedMaps,
@@ -95,6 +96,7 @@ tagfindPage.render = (function (page) {
                 dom.setAttr(element, 'aria-selected', row.index === shownIndex);
             },
         });
+        mapsTable.setColumns(columns.mapColumns('lotag'));
 
         // The panes' row heights, read from the style sheet before a map needs them.
         setTimeout(() => {

@@ -371,6 +371,11 @@ function rendererResident(browserPid) {
 // size above that of the empty page, per map.
 async function measureMod(browser, folder, count) {
     const { page, problems } = await openPage(browser, options.page, { width: 1280, height: 800 });
+    if (!(await page.$('#maps-total'))) {
+        // A page without a mod's table of maps, such as an older one measured for comparison.
+        await page.close();
+        return null;
+    }
     await markInputs(page);
     const client = await page.createCDPSession();
     const collect = async () => {
@@ -492,7 +497,7 @@ const rows = [
 ];
 const maps = results.maps || { allSearched: NaN, allSearchedMost: NaN, longest: NaN, rows: 0, nodes: 0, problems: ['no list of maps'] };
 delete results.maps;
-const mod = results.mod;
+const mod = results.mod || { pickToAll: NaN, readingLongest: NaN, keystroke: NaN, keystrokeMost: NaN, keystrokeLongest: NaN, rows: 0, nodes: 0, perMapKiB: NaN, problems: ['no table of a mod'] };
 delete results.mod;
 const names = Object.keys(results);
 console.log(['figure (ms or nodes)'.padEnd(36), ...names.map((name) => name.padStart(11)), 'target'.padStart(8)].join(''));
@@ -529,7 +534,7 @@ console.log(
         `every row ${ms(mod.keystroke)} ms after a keystroke (median; at most ${ms(mod.keystrokeMost)}; target ${TARGETS.modKeystroke}), longest task ${ms(mod.keystrokeLongest)} ms; ` +
         `${mod.rows} rows, ${mod.nodes} DOM nodes (target ${TARGETS.nodes}); the tab ${ms(mod.perMapKiB)} KiB a map above an empty page (target ${TARGETS.modKiB})`,
 );
-if (mod.pickToAll > 2 * TARGETS.modPick || mod.readingLongest > 2 * TARGETS.task || mod.keystroke > 2 * TARGETS.modKeystroke || mod.nodes > TARGETS.nodes || mod.perMapKiB > TARGETS.modKiB || mod.rows !== MOD_MAPS) {
+if (!(mod.pickToAll <= 2 * TARGETS.modPick) || mod.readingLongest > 2 * TARGETS.task || mod.keystroke > 2 * TARGETS.modKeystroke || mod.nodes > TARGETS.nodes || mod.perMapKiB > TARGETS.modKiB || mod.rows !== MOD_MAPS) {
     over.push(`${MOD_MAPS} maps: ${ms(mod.pickToAll)} ms to every row, longest task ${ms(mod.readingLongest)} ms, keystroke ${ms(mod.keystroke)} ms, ${mod.nodes} nodes, ${ms(mod.perMapKiB)} KiB a map, ${mod.rows} rows`);
 }
 for (const problem of mod.problems) {
