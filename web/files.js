@@ -146,5 +146,5 @@ tagfindPage.files = (function () {
         }
     }
 
-    return { isMap, picked, folderFiles, folderHandle, dropped, readFront };
+    return { picked, folderFiles, folderHandle, dropped, readFront };
 })();

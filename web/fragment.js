@@ -69,5 +69,5 @@ tagfindPage.fragment = (function () {
         }
     }
 
-    return { parse, of, link, follow };
+    return { parse, link, follow };
 })();

@@ -215,19 +215,28 @@ tagfindPage.render = (function (page) {
             );
         }
 
-        // The tags in use across every map read, added to as the maps are read.
+        // The tags in use across every map read, added to as the maps are
+        // read, and made anew when a map read before is no longer among them
+        // (a new pick, or a folder read again).
         function inventoryOf(state) {
             let held = memo.inventory;
-            if (!held || held.picks !== state.picks) {
-                held = memo.inventory = { picks: state.picks, inventory: new tags.Inventory(), added: new WeakSet() };
+            if (held && held.mapsRead === state.mapsRead) {
+                return held;
             }
-            if (held.mapsRead !== state.mapsRead) {
-                held.mapsRead = state.mapsRead;
-                for (const entry of state.maps) {
-                    if (entry.read && entry.read.index && !held.added.has(entry.read)) {
-                        held.added.add(entry.read);
-                        held.inventory.add(entry.read.index);
-                    }
+            const reads = new Set();
+            for (const entry of state.maps) {
+                if (entry.read && entry.read.index) {
+                    reads.add(entry.read);
+                }
+            }
+            if (!held || [...held.added].some((read) => !reads.has(read))) {
+                held = memo.inventory = { inventory: new tags.Inventory(), added: new Set() };
+            }
+            held.mapsRead = state.mapsRead;
+            for (const read of reads) {
+                if (!held.added.has(read)) {
+                    held.added.add(read);
+                    held.inventory.add(read.index);
                 }
             }
             return held;

@@ -98,5 +98,5 @@ tagfindPage.results = (function () {
         };
     }
 
-    return { BY_LOTAG, BY_HITAG, KINDS, bitOf, linesOf, Found, firstLineOf, sectorOf };
+    return { BY_LOTAG, BY_HITAG, KINDS, linesOf, Found, firstLineOf, sectorOf };
 })();

@@ -214,8 +214,6 @@ tagfindPage.wording = (function () {
     }
 
     return {
-        TAG_MIN,
-        TAG_MAX,
         KIND_NAMES,
         grouped,
         countOf,

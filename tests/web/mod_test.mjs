@@ -730,6 +730,11 @@ try {
         assert.deepEqual(await mapRows(page), [['live/e1m1.map', '1'], ['live/e1m3.map', '1'], ['live/sub/e1m2.map', '2']]);
         assert.deepEqual(await changes(page), []);
 
+        // The tags of every map shown while the folder is read again.
+        await page.select('#scope', 'all');
+        await frames(page);
+        assert.deepEqual(await page.$eval('#tags [data-field="lotag"][data-value="5"]', (row) => [row.dataset.count, row.dataset.maps]), ['4', '3']);
+
         // Saved, added, removed; e1m1 left as it was.
         await setFile(page, 'e1m3.map', e1m3Saved);
         await setFile(page, 'e1m4.map', e1m4);
@@ -743,6 +748,16 @@ try {
         assert.deepEqual(listed.map(({ map, change }) => [map, change]).sort(), [['live/e1m3.map', 'changed'], ['live/e1m4.map', 'added'], ['live/sub/e1m2.map', 'removed']]);
         const changed = listed.find((one) => one.change === 'changed').text;
         assert.match(changed, /\b1\b\D*\b3\b/, `the change does not say 1 → 3 sectors: “${changed}”`);
+        // The tags of every map are those of the maps as they are now, each
+        // counted once (shown once the map shown anew has its first frame).
+        await page.waitForFunction(() => !document.querySelector('[aria-busy="true"]'));
+        await frames(page);
+        assert.deepEqual(
+            await page.$eval('#tags [data-field="lotag"][data-value="5"]', (row) => [row.dataset.count, row.dataset.maps]),
+            ['5', '3'],
+            'lotag 5 is not carried by the 5 sectors of the 3 maps of the folder as it is now',
+        );
+        await page.select('#scope', 'map');
 
         // Saved back as it was: only that change, the others gone with their reload.
         await setFile(page, 'e1m3.map', live['e1m3.map']);
