@@ -23,7 +23,8 @@ zips=("$build"/tagfind-web-*.zip)
 [ ${#zips[@]} -eq 1 ] || { echo "expected one zip, found: ${zips[*]}" >&2; exit 1; }
 name=$(basename "${zips[0]}" .zip)
 unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
+logs=$(mktemp -d)
+trap 'rm -rf "$unpacked" "$logs"' EXIT
 unzip -q "${zips[0]}" -d "$unpacked"
 # The page, whole, in one folder: the members web/CMakeLists.txt packs, as it lists them.
 check_files "${zips[0]}" "$unpacked" "$(cat "$build/zip-members.txt")"
@@ -65,9 +66,11 @@ checks_done "browser tests: ${listed% }"
 
 # The browser is the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
-for line in "${web_tests[@]}"; do
-    read -r script options <<<"$line"
-    args=()
+# The test scripts side by side, each with a browser of its own and its
+# output kept apart; then the benchmark, alone, on a quiet machine.
+declare -A pid_of=()
+run_web_test() {
+    local script=$1 options=$2 args=() option
     for option in $options; do
         if [ -n "${value[$option]+set}" ]; then
             args+=("$option" "${value[$option]}")
@@ -77,6 +80,26 @@ for line in "${web_tests[@]}"; do
     done
     echo "--- node tests/web/$script ${args[*]}"
     node "tests/web/$script" "${args[@]}"
+}
+for line in "${web_tests[@]}"; do
+    read -r script options <<<"$line"
+    [ "$script" = bench.mjs ] && continue
+    run_web_test "$script" "$options" >"$logs/$script.log" 2>&1 &
+    pid_of[$script]=$!
+done
+failed=()
+for script in "${!pid_of[@]}"; do
+    wait "${pid_of[$script]}" || failed+=("$script")
+done
+for line in "${web_tests[@]}"; do
+    read -r script _ <<<"$line"
+    [ -f "$logs/$script.log" ] && cat "$logs/$script.log"
+done
+[ ${#failed[@]} -eq 0 ] || fail "browser tests failed: ${failed[*]}"
+checks_done "browser tests: passed side by side"
+for line in "${web_tests[@]}"; do
+    read -r script options <<<"$line"
+    [ "$script" = bench.mjs ] && run_web_test "$script" "$options"
 done
 
 echo "--- sizes in bytes"
