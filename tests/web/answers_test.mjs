@@ -227,6 +227,7 @@ try {
         await page.keyboard.press('Backspace');
         await page.keyboard.type('1');
         await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
+        await frames(page);
         assert.deepEqual(await page.$$eval('#maps tr[data-map]', (trs) => trs.map((tr) => tr.dataset.matches)), ['1', '0', '0']);
         // A row's map is read again from its file, and shown once it is.
         await page.click('#maps tr[data-map="c.map"]');

@@ -112,7 +112,9 @@ function writeCase(testCase) {
 // What the tool prints for a case, run where its file is.
 const runCase = (testCase) => runTool(options.tool, work, testCase.file, testCase.mode, testCase.answers);
 
+// What the page shows, once it has drawn the frame that follows the last input.
 async function pageState(page) {
+    await frames(page);
     return page.evaluate(() => ({
         report: document.querySelector('#report').textContent,
         status: document.querySelector('#status').dataset.status,
