@@ -5,15 +5,19 @@
 // pointing at report lines, for walking them with the arrow keys and for a
 // resize; and the page's DOM nodes. Two maps: the full map (1,024 sectors of
 // 8 walls, every sector listed by both searches) and the worst case (every
-// sector spanning all 8,192 walls); and 200 such maps picked at once, each
-// searched again on every keystroke.
+// sector spanning all 8,192 walls); 200 such maps picked at once, each
+// searched again on every keystroke; and a mod, 2,000 of them as a folder:
+// the time to every row and every map's tags, a keystroke's time to every
+// row, and the tab's memory per map.
 //
 //   node bench.mjs --page DIR/index.html [--limits] [--json FILE]
 //
 // With --limits it fails where a time is over twice its target (one frame,
 // 16 ms, of work per keystroke, the median of 40; 50 ms for the pick and for
-// any task), as the browser stage runs it on a shared machine, or where the
-// page holds more than 3,000 nodes. A figure without a target is reported.
+// any task; 2 s for the mod's maps, 50 ms for a keystroke's rows), as the
+// browser stage runs it on a shared machine, or where the page holds more
+// than 3,000 nodes or the mod more than 64 KB a map. A figure without a
+// target is reported.
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
