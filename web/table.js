@@ -116,6 +116,9 @@ tagfindPage.VirtualTable = (function (dom, columnsOf) {
         if (unlaid) {
             this.scrollTop = 0;
             this.height = this.maxHeight;
+            // The box may still hold the scroll of what it showed before it
+            // was hidden: the next rows shown put it at the top, as they are made.
+            this.toTop = true;
             return;
         }
         this.scrollTop = this.box.scrollTop;
@@ -133,6 +136,10 @@ tagfindPage.VirtualTable = (function (dom, columnsOf) {
             dom.setAttr(cell, 'aria-sort', sort && column.sorts && column.name === sort.column ? (sort.descending ? 'descending' : 'ascending') : null);
         });
         this.renderRows(true);
+        if (this.toTop) {
+            this.toTop = false;
+            this.box.scrollTop = 0;
+        }
     };
 
     VirtualTable.prototype.renderRows = function (always) {

@@ -269,6 +269,36 @@ try {
         }, { size });
     }
 
+    // --- A table scrolled down, then another map shown: the rows in its box are made.
+
+    await check('a table scrolled down and then another map shown shows rows in its box, not a blank', async (page) => {
+        const again = write('wide-again.map', readFileSync(wide));
+        await pickMap(page, wide, again);
+        await search(page, 'both', { lotag: '1', hitag: '-23744' });
+        await page.waitForFunction(() => document.querySelectorAll('#maps tr[data-map][data-matches]').length === 2);
+        for (const id of ['results', 'lotags']) {
+            await scrollTable(page, id, 0.5);
+        }
+        await frames(page);
+        await page.click('#maps tr[data-map="wide-again.map"]');
+        await page.waitForFunction(() => /wide-again\.map/.test(document.querySelector('#command').textContent) && !document.querySelector('[aria-busy="true"]'));
+        await frames(page);
+        for (const [id, row] of [['results', 'tr[data-sector]'], ['lotags', 'tr[data-field]']]) {
+            const shown = await page.evaluate(
+                (id, row) => {
+                    const box = document.getElementById(id).parentElement;
+                    box.scrollIntoView({ block: 'center' });
+                    const rect = box.getBoundingClientRect();
+                    const at = document.elementFromPoint(rect.left + rect.width / 2, rect.top + (rect.height * 3) / 4);
+                    return Boolean(at && at.closest(row) && box.contains(at));
+                },
+                id,
+                row,
+            );
+            assert.ok(shown, `#${id}'s box shows no row where it is scrolled to`);
+        }
+    });
+
     // --- A late read by #reload does not write old bytes into a newer pick.
 
     await check('#reload answered after another map was picked leaves that map shown as it is', async (page) => {
