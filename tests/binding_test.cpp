@@ -642,6 +642,13 @@ TEST(BindingRun, AMapsFingerprintChangesWithAnyByteAndOnlyThen) {
     for (const std::string& other : {one_byte, longer, map.substr(0, map.size() - 1), std::string()}) {
         EXPECT_NE(fingerprint(other), once) << other.size() << " bytes";
     }
+    // Room asked for the next run's input ends the last run's map: what the
+    // fingerprint then reads is nothing, never memory given up.
+    run_page(std::string(NAME), map, ordinal_of(SearchMode::lotag_only), "");
+    tagfind_input(1U << 20U);
+    const std::uint32_t* words = tagfind_map_fingerprint();
+    const auto after = std::pair<std::uint32_t, std::uint32_t>(words[0], words[1]);
+    EXPECT_EQ(after, fingerprint(std::string()));
 }
 
 }  // namespace

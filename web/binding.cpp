@@ -619,6 +619,8 @@ EMSCRIPTEN_KEEPALIVE unsigned char* tagfind_input(std::size_t size) {
     // Not cleared: the page writes all of it, and a map's worth of zeros
     // each run would cost a map of maps as much as reading them.
     input.resize(size);
+    // The last run's map lay in the input, which this may have moved.
+    last_map = {};
     return input.data();
 }
 
