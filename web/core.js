@@ -7,278 +7,271 @@
 // binding describes them (tagfind_schema), and the page looks up each name
 // it uses when the core starts. A core built from another binding stops the
 // page with a message that names what differs.
-//
-// Uses: createTagfind (tagfind-core.js). Defines: tagfindPage.core.
-'use strict';
 
-var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
+// What the page reads of each table and enum; the binding may hold more.
+const USES = {
+    tables: {
+        load: ['status', 'field', 'found', 'capacity'],
+        search: ['ran', 'read_number', 'has_value', 'value', 'lines', 'first_line', 'prompt_start', 'prompt_length'],
+        line: ['search', 'sector', 'wall_count', 'first_wall', 'has_co_ords', 'x', 'y', 'lotag', 'hitag', 'start', 'length'],
+        sector: ['first_wall', 'wall_count', 'lotag', 'hitag', 'has_co_ords', 'x', 'y'],
+        wall: ['x', 'y'],
+    },
+    enums: {
+        load_status: ['loaded'],
+        map_field: ['none'],
+        search_mode: ['lotag_only', 'hitag_only', 'both'],
+        tag_field: ['lotag', 'hitag'],
+        map_source: ['unreadable', 'bytes', 'empty'],
+    },
+};
+// The page's search choices, as the binding's modes name them.
+const MODES = { lotag: 'lotag_only', hitag: 'hitag_only', both: 'both' };
 
-tagfindPage.core = (function () {
-    // What the page reads of each table and enum; the binding may hold more.
-    const USES = {
-        tables: {
-            load: ['status', 'field', 'found', 'capacity'],
-            search: ['ran', 'read_number', 'has_value', 'value', 'lines', 'first_line', 'prompt_start', 'prompt_length'],
-            line: ['search', 'sector', 'wall_count', 'first_wall', 'has_co_ords', 'x', 'y', 'lotag', 'hitag', 'start', 'length'],
-            sector: ['first_wall', 'wall_count', 'lotag', 'hitag', 'has_co_ords', 'x', 'y'],
-            wall: ['x', 'y'],
-        },
-        enums: {
-            load_status: ['loaded'],
-            map_field: ['none'],
-            search_mode: ['lotag_only', 'hitag_only', 'both'],
-            tag_field: ['lotag', 'hitag'],
-            map_source: ['unreadable', 'bytes', 'empty'],
-        },
-    };
-    // The page's search choices, as the binding's modes name them.
-    const MODES = { lotag: 'lotag_only', hitag: 'hitag_only', both: 'both' };
-
-    // A table's layout: its stride and each field's place, by the names the page uses.
-    function layoutOf(table, names) {
-        const layout = { stride: names.length };
-        for (const name of USES.tables[table]) {
-            const at = names.indexOf(name);
-            if (at < 0) {
-                throw new Error('tagfind-core.js does not match this page: its ' + table + ' table has no field ' + name);
-            }
-            layout[camel(name)] = at;
+// A table's layout: its stride and each field's place, by the names the page uses.
+function layoutOf(table, names) {
+    const layout = { stride: names.length };
+    for (const name of USES.tables[table]) {
+        const at = names.indexOf(name);
+        if (at < 0) {
+            throw new Error('tagfind-core.js does not match this page: its ' + table + ' table has no field ' + name);
         }
-        return Object.freeze(layout);
+        layout[camel(name)] = at;
     }
+    return Object.freeze(layout);
+}
 
-    function camel(name) {
-        return name.replace(/_([a-z])/g, (_, letter) => letter.toUpperCase());
-    }
+function camel(name) {
+    return name.replace(/_([a-z])/g, (_, letter) => letter.toUpperCase());
+}
 
-    function enumOf(kind, names) {
-        for (const name of USES.enums[kind]) {
-            if (!names.includes(name)) {
-                throw new Error('tagfind-core.js does not match this page: its ' + kind + ' has no value ' + name);
-            }
-        }
-        return Object.freeze(names.map((name) => name.replace(/_/g, '-')));
-    }
-
-    function start() {
-        if (typeof createTagfind !== 'function') {
-            return Promise.reject(new Error('tagfind-core.js did not load'));
-        }
-        try {
-            const made = createTagfind();
-            return Promise.resolve(made.ready || made).then((module) => new Core(module));
-        } catch (error) {
-            return Promise.reject(error);
+function enumOf(kind, names) {
+    for (const name of USES.enums[kind]) {
+        if (!names.includes(name)) {
+            throw new Error('tagfind-core.js does not match this page: its ' + kind + ' has no value ' + name);
         }
     }
+    return Object.freeze(names.map((name) => name.replace(/_/g, '-')));
+}
 
-    function Core(module) {
-        this.module = module;
-        this.encoder = new TextEncoder();
-        this.decoder = new TextDecoder();
-        let schema;
-        try {
-            schema = JSON.parse(this.text(module._tagfind_schema(), module._tagfind_schema_size()));
-        } catch (error) {
-            throw new Error('tagfind-core.js does not describe its tables: ' + error.message);
-        }
-        const tables = schema.tables || {};
-        const enums = schema.enums || {};
-        this.layout = {};
-        for (const table of Object.keys(USES.tables)) {
-            this.layout[table] = layoutOf(table, tables[table] || []);
-        }
-        // Each enum's values, by ordinal, as the page names them (cannot-open, sector-count).
-        this.names = {};
-        for (const kind of Object.keys(USES.enums)) {
-            this.names[kind] = enumOf(kind, enums[kind] || []);
-        }
-        this.version = this.cString(module._tagfind_version());
-        this.readLimit = module._tagfind_map_read_limit() >>> 0;
-        this.mostPixels = module._tagfind_plan_most_pixels();
+function start() {
+    if (typeof createTagfind !== 'function') {
+        return Promise.reject(new Error('tagfind-core.js did not load'));
     }
+    try {
+        const made = createTagfind();
+        return Promise.resolve(made.ready || made).then((module) => new Core(module));
+    } catch (error) {
+        return Promise.reject(error);
+    }
+}
 
-    Core.prototype.text = function (pointer, size) {
-        const at = pointer >>> 0;
-        return this.decoder.decode(this.module.HEAPU8.subarray(at, at + (size >>> 0)));
-    };
+function Core(module) {
+    this.module = module;
+    this.encoder = new TextEncoder();
+    this.decoder = new TextDecoder();
+    let schema;
+    try {
+        schema = JSON.parse(this.text(module._tagfind_schema(), module._tagfind_schema_size()));
+    } catch (error) {
+        throw new Error('tagfind-core.js does not describe its tables: ' + error.message, { cause: error });
+    }
+    const tables = schema.tables || {};
+    const enums = schema.enums || {};
+    this.layout = {};
+    for (const table of Object.keys(USES.tables)) {
+        this.layout[table] = layoutOf(table, tables[table] || []);
+    }
+    // Each enum's values, by ordinal, as the page names them (cannot-open, sector-count).
+    this.names = {};
+    for (const kind of Object.keys(USES.enums)) {
+        this.names[kind] = enumOf(kind, enums[kind] || []);
+    }
+    this.version = this.cString(module._tagfind_version());
+    this.readLimit = module._tagfind_map_read_limit() >>> 0;
+    this.mostPixels = module._tagfind_plan_most_pixels();
+}
 
-    Core.prototype.cString = function (pointer) {
-        const heap = this.module.HEAPU8;
-        let end = pointer >>> 0;
-        while (heap[end] !== 0) {
-            ++end;
+Core.prototype.text = function (pointer, size) {
+    const at = pointer >>> 0;
+    return this.decoder.decode(this.module.HEAPU8.subarray(at, at + (size >>> 0)));
+};
+
+Core.prototype.cString = function (pointer) {
+    const heap = this.module.HEAPU8;
+    let end = pointer >>> 0;
+    while (heap[end] !== 0) {
+        ++end;
+    }
+    return this.decoder.decode(heap.subarray(pointer >>> 0, end));
+};
+
+// Copies out of the module's memory, which moves when it grows.
+Core.prototype.ints = function (pointer, count) {
+    const first = (pointer >>> 0) / 4;
+    return this.module.HEAP32.slice(first, first + count);
+};
+
+// A value's ordinal, by its name in the binding.
+Core.prototype.ordinal = function (kind, name) {
+    return this.names[kind].indexOf(name.replace(/_/g, '-'));
+};
+
+// An ordinal's name; one that the binding did not describe stops the page.
+Core.prototype.nameOf = function (kind, ordinal) {
+    const name = this.names[kind][ordinal];
+    if (name === undefined) {
+        throw new Error('tagfind-core.js gave ' + kind + ' ' + ordinal + ', which it does not describe');
+    }
+    return name;
+};
+
+// Runs `tagfind NAME OPTIONS` over the map's bytes (a list of parts as
+// they were read, one after the other; null: a file that could not be
+// read; 'empty': a map of no sectors and no walls) with `input` as
+// standard input. `keep` says what
+// to copy out besides the outcome: 'counts' nothing more; 'sectors' the
+// loaded sectors, for a map that is only indexed; 'lines' the output and
+// its lines; 'all' the loaded sectors and walls too, which only a new
+// map changes.
+Core.prototype.run = function (name, bytes, mode, input, keep) {
+    const m = this.module;
+    const layout = this.layout;
+    const nameBytes = this.encoder.encode(name);
+    const typed = this.encoder.encode(input);
+    const parts = Array.isArray(bytes) ? bytes : [];
+    const source = bytes === 'empty' ? 'empty' : bytes ? 'bytes' : 'unreadable';
+    const mapSize = parts.reduce((sum, part) => sum + part.length, 0);
+    const at = m._tagfind_input(nameBytes.length + mapSize + typed.length) >>> 0;
+    const heap = m.HEAPU8;
+    heap.set(nameBytes, at);
+    let end = at + nameBytes.length;
+    for (const part of parts) {
+        heap.set(part, end);
+        end += part.length;
+    }
+    heap.set(typed, end);
+    const status = m._tagfind_run(nameBytes.length, mapSize, typed.length, this.ordinal('search_mode', MODES[mode]), this.ordinal('map_source', source));
+
+    const load = this.ints(m._tagfind_load(), layout.load.stride);
+    const fields = this.names.tag_field;
+    const searchRows = this.ints(m._tagfind_searches(), fields.length * layout.search.stride);
+    const S = layout.search;
+    const searches = fields.map((field, index) => {
+        const row = searchRows.subarray(index * S.stride, (index + 1) * S.stride);
+        if (!row[S.ran]) {
+            return null;
         }
-        return this.decoder.decode(heap.subarray(pointer >>> 0, end));
-    };
-
-    // Copies out of the module's memory, which moves when it grows.
-    Core.prototype.ints = function (pointer, count) {
-        const first = (pointer >>> 0) / 4;
-        return this.module.HEAP32.slice(first, first + count);
-    };
-
-    // A value's ordinal, by its name in the binding.
-    Core.prototype.ordinal = function (kind, name) {
-        return this.names[kind].indexOf(name.replace(/_/g, '-'));
-    };
-
-    // An ordinal's name; one that the binding did not describe stops the page.
-    Core.prototype.nameOf = function (kind, ordinal) {
-        const name = this.names[kind][ordinal];
-        if (name === undefined) {
-            throw new Error('tagfind-core.js gave ' + kind + ' ' + ordinal + ', which it does not describe');
-        }
-        return name;
-    };
-
-    // Runs `tagfind NAME OPTIONS` over the map's bytes (a list of parts as
-    // they were read, one after the other; null: a file that could not be
-    // read; 'empty': a map of no sectors and no walls) with `input` as
-    // standard input. `keep` says what
-    // to copy out besides the outcome: 'counts' nothing more; 'sectors' the
-    // loaded sectors, for a map that is only indexed; 'lines' the output and
-    // its lines; 'all' the loaded sectors and walls too, which only a new
-    // map changes.
-    Core.prototype.run = function (name, bytes, mode, input, keep) {
-        const m = this.module;
-        const layout = this.layout;
-        const nameBytes = this.encoder.encode(name);
-        const typed = this.encoder.encode(input);
-        const parts = Array.isArray(bytes) ? bytes : [];
-        const source = bytes === 'empty' ? 'empty' : bytes ? 'bytes' : 'unreadable';
-        const mapSize = parts.reduce((sum, part) => sum + part.length, 0);
-        const at = m._tagfind_input(nameBytes.length + mapSize + typed.length) >>> 0;
-        const heap = m.HEAPU8;
-        heap.set(nameBytes, at);
-        let end = at + nameBytes.length;
-        for (const part of parts) {
-            heap.set(part, end);
-            end += part.length;
-        }
-        heap.set(typed, end);
-        const status = m._tagfind_run(nameBytes.length, mapSize, typed.length, this.ordinal('search_mode', MODES[mode]), this.ordinal('map_source', source));
-
-        const load = this.ints(m._tagfind_load(), layout.load.stride);
-        const fields = this.names.tag_field;
-        const searchRows = this.ints(m._tagfind_searches(), fields.length * layout.search.stride);
-        const S = layout.search;
-        const searches = fields.map((field, index) => {
-            const row = searchRows.subarray(index * S.stride, (index + 1) * S.stride);
-            if (!row[S.ran]) {
-                return null;
-            }
-            return {
-                field,
-                readNumber: row[S.readNumber] === 1,
-                hasValue: row[S.hasValue] === 1,
-                value: row[S.value],
-                lines: row[S.lines],
-                firstLine: row[S.firstLine],
-                promptStart: row[S.promptStart],
-                promptLength: row[S.promptLength],
-            };
-        });
-        const L = layout.load;
-        const run = {
-            name,
-            mode,
-            status,
-            load: {
-                outcome: this.nameOf('load_status', load[L.status]),
-                field: this.nameOf('map_field', load[L.field]),
-                found: load[L.found],
-                capacity: load[L.capacity],
-            },
-            searches,
-            lineCount: m._tagfind_line_count(),
-        };
-        if (keep === 'counts') {
-            return run;
-        }
-        if (keep === 'sectors' || keep === 'all') {
-            run.sectorCount = m._tagfind_sector_count();
-            run.sectors = this.ints(m._tagfind_sectors(), layout.sector.stride * run.sectorCount);
-        }
-        if (keep === 'sectors') {
-            return run;
-        }
-        const size = m._tagfind_output_size() >>> 0;
-        const output = m._tagfind_output() >>> 0;
-        run.output = m.HEAPU8.slice(output, output + size);
-        run.lines = this.ints(m._tagfind_lines(), layout.line.stride * run.lineCount);
-        if (keep === 'all') {
-            run.wallCount = m._tagfind_wall_count();
-            run.walls = this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount);
-        }
-        return run;
-    };
-
-    // The last run's map's fingerprint: two readings of a map are the same where theirs are.
-    Core.prototype.fingerprint = function () {
-        const words = this.ints(this.module._tagfind_map_fingerprint(), 2);
-        return (words[1] >>> 0).toString(16) + ':' + (words[0] >>> 0).toString(16);
-    };
-
-    // The values the searches compare for these answers, as the console
-    // reads them: the same for every map that loads, found here on a map of
-    // no sectors. Each is { hasValue, value, readNumber } or null for a
-    // search that the mode does not run.
-    Core.prototype.values = function (mode, input) {
-        return this.run('', 'empty', mode, input, 'counts').searches;
-    };
-
-    // The plan's picture, stamped by the binding: `walls` (x, y each) and
-    // `kinds` (each wall's searches) for `count` walls, `rings` (a wall and
-    // its searches each), `sizes` (in pixels: a plain wall's dot's radius, a
-    // marked one's, the ring's radius and thickness); an ImageData over the
-    // module's memory, to be put on the canvas before anything else runs in
-    // the module.
-    Core.prototype.drawPlan = function (width, height, walls, kinds, count, rings, offsetX, offsetY, scale, sizes, colours) {
-        const m = this.module;
-        // Each call may move the memory: the views are taken after it. The
-        // binding gives no room (null) for more than a map or a run holds.
-        const ringCount = rings.length >> 1;
-        const wallsAt = m._tagfind_plan_walls(count) >>> 0;
-        const kindsAt = wallsAt && m._tagfind_plan_kinds(count) >>> 0;
-        const ringsAt = kindsAt && m._tagfind_plan_rings(ringCount) >>> 0;
-        if (!ringsAt || walls.length < 2 * count || kinds.length < count) {
-            throw new Error('the plan has more walls or rings than a map holds');
-        }
-        m.HEAP32.set(walls.subarray(0, 2 * count), wallsAt / 4);
-        m.HEAPU8.set(kinds.subarray(0, count), kindsAt);
-        m.HEAP32.set(rings.subarray(0, 2 * ringCount), ringsAt / 4);
-        const sizesAt = m._tagfind_plan_sizes() >>> 0;
-        m.HEAPF64.set(sizes, sizesAt / 8);
-        const pixels = m._tagfind_plan_draw(width, height, offsetX, offsetY, scale, colours[0], colours[1], colours[2], colours[3]) >>> 0;
-        return pixels ? new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height) : null;
-    };
-
-    // The picked sector's walls, `first` up to `end` of the walls the last
-    // drawPlan wrote, as dots of `radius` pixels in `colour` (the view's
-    // offsets and scale in CSS pixels, `ratio` pixels each): an ImageData
-    // over the module's memory (null for a picture too large to draw), the
-    // box that holds them (null for none) and the SVG path that lists them.
-    Core.prototype.drawPicked = function (width, height, viewX, viewY, scale, ratio, radius, first, end, colour) {
-        const m = this.module;
-        const pixels = m._tagfind_plan_picked(width, height, viewX, viewY, scale, ratio, radius, first, end, colour) >>> 0;
-        const box = this.ints(m._tagfind_plan_picked_box(), 4);
-        const path = this.text(m._tagfind_plan_picked_path(), m._tagfind_plan_picked_path_size());
         return {
-            image: pixels ? new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height) : null,
-            box: box[2] > box[0] && box[3] > box[1] ? Array.from(box) : null,
-            path,
+            field,
+            readNumber: row[S.readNumber] === 1,
+            hasValue: row[S.hasValue] === 1,
+            value: row[S.value],
+            lines: row[S.lines],
+            firstLine: row[S.firstLine],
+            promptStart: row[S.promptStart],
+            promptLength: row[S.promptLength],
         };
+    });
+    const L = layout.load;
+    const run = {
+        name,
+        mode,
+        status,
+        load: {
+            outcome: this.nameOf('load_status', load[L.status]),
+            field: this.nameOf('map_field', load[L.field]),
+            found: load[L.found],
+            capacity: load[L.capacity],
+        },
+        searches,
+        lineCount: m._tagfind_line_count(),
     };
+    if (keep === 'counts') {
+        return run;
+    }
+    if (keep === 'sectors' || keep === 'all') {
+        run.sectorCount = m._tagfind_sector_count();
+        run.sectors = this.ints(m._tagfind_sectors(), layout.sector.stride * run.sectorCount);
+    }
+    if (keep === 'sectors') {
+        return run;
+    }
+    const size = m._tagfind_output_size() >>> 0;
+    const output = m._tagfind_output() >>> 0;
+    run.output = m.HEAPU8.slice(output, output + size);
+    run.lines = this.ints(m._tagfind_lines(), layout.line.stride * run.lineCount);
+    if (keep === 'all') {
+        run.wallCount = m._tagfind_wall_count();
+        run.walls = this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount);
+    }
+    return run;
+};
 
-    // Runs the tool once and draws a plan, so that the core's code is
-    // compiled while the page is idle rather than when the first map is
-    // picked (the module compiles each function when it is first called).
-    Core.prototype.warm = function () {
-        this.run('', 'empty', 'both', '1\n1\n', 'all');
-        this.drawPlan(4, 4, new Int32Array([1, 1]), new Uint8Array([3]), 1, new Int32Array([0, 3]), 0.5, 0.5, 1.5, [1.6, 2, 7, 2], [0, 0, 0, 0]);
-        this.drawPicked(4, 4, 0.5, 0.5, 1.5, 1, 4.5, 0, 1, 0);
+// The last run's map's fingerprint: two readings of a map are the same where theirs are.
+Core.prototype.fingerprint = function () {
+    const words = this.ints(this.module._tagfind_map_fingerprint(), 2);
+    return (words[1] >>> 0).toString(16) + ':' + (words[0] >>> 0).toString(16);
+};
+
+// The values the searches compare for these answers, as the console
+// reads them: the same for every map that loads, found here on a map of
+// no sectors. Each is { hasValue, value, readNumber } or null for a
+// search that the mode does not run.
+Core.prototype.values = function (mode, input) {
+    return this.run('', 'empty', mode, input, 'counts').searches;
+};
+
+// The plan's picture, stamped by the binding: `walls` (x, y each) and
+// `kinds` (each wall's searches) for `count` walls, `rings` (a wall and
+// its searches each), `sizes` (in pixels: a plain wall's dot's radius, a
+// marked one's, the ring's radius and thickness); an ImageData over the
+// module's memory, to be put on the canvas before anything else runs in
+// the module.
+Core.prototype.drawPlan = function (width, height, walls, kinds, count, rings, offsetX, offsetY, scale, sizes, colours) {
+    const m = this.module;
+    // Each call may move the memory: the views are taken after it. The
+    // binding gives no room (null) for more than a map or a run holds.
+    const ringCount = rings.length >> 1;
+    const wallsAt = m._tagfind_plan_walls(count) >>> 0;
+    const kindsAt = wallsAt && m._tagfind_plan_kinds(count) >>> 0;
+    const ringsAt = kindsAt && m._tagfind_plan_rings(ringCount) >>> 0;
+    if (!ringsAt || walls.length < 2 * count || kinds.length < count) {
+        throw new Error('the plan has more walls or rings than a map holds');
+    }
+    m.HEAP32.set(walls.subarray(0, 2 * count), wallsAt / 4);
+    m.HEAPU8.set(kinds.subarray(0, count), kindsAt);
+    m.HEAP32.set(rings.subarray(0, 2 * ringCount), ringsAt / 4);
+    const sizesAt = m._tagfind_plan_sizes() >>> 0;
+    m.HEAPF64.set(sizes, sizesAt / 8);
+    const pixels = m._tagfind_plan_draw(width, height, offsetX, offsetY, scale, colours[0], colours[1], colours[2], colours[3]) >>> 0;
+    return pixels ? new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height) : null;
+};
+
+// The picked sector's walls, `first` up to `end` of the walls the last
+// drawPlan wrote, as dots of `radius` pixels in `colour` (the view's
+// offsets and scale in CSS pixels, `ratio` pixels each): an ImageData
+// over the module's memory (null for a picture too large to draw), the
+// box that holds them (null for none) and the SVG path that lists them.
+Core.prototype.drawPicked = function (width, height, viewX, viewY, scale, ratio, radius, first, end, colour) {
+    const m = this.module;
+    const pixels = m._tagfind_plan_picked(width, height, viewX, viewY, scale, ratio, radius, first, end, colour) >>> 0;
+    const box = this.ints(m._tagfind_plan_picked_box(), 4);
+    const path = this.text(m._tagfind_plan_picked_path(), m._tagfind_plan_picked_path_size());
+    return {
+        image: pixels ? new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height) : null,
+        box: box[2] > box[0] && box[3] > box[1] ? Array.from(box) : null,
+        path,
     };
+};
 
-    return { start };
-})();
+// Runs the tool once and draws a plan, so that the core's code is
+// compiled while the page is idle rather than when the first map is
+// picked (the module compiles each function when it is first called).
+Core.prototype.warm = function () {
+    this.run('', 'empty', 'both', '1\n1\n', 'all');
+    this.drawPlan(4, 4, new Int32Array([1, 1]), new Uint8Array([3]), 1, new Int32Array([0, 3]), 0.5, 0.5, 1.5, [1.6, 2, 7, 2], [0, 0, 0, 0]);
+    this.drawPicked(4, 4, 0.5, 0.5, 1.5, 1, 4.5, 0, 1, 0);
+};
+
+export { start };

@@ -3,71 +3,64 @@
 // change, whether a map is shown or not. A link to share adds the map
 // shown and the sector picked (map=PATH&sector=N): only that link, made on
 // request, ever holds a map's name.
-//
-// Uses: nothing. Defines: tagfindPage.fragment.
-'use strict';
 
-var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
+const MODES = ['lotag', 'hitag', 'both'];
 
-tagfindPage.fragment = (function () {
-    const MODES = ['lotag', 'hitag', 'both'];
-
-    // What a fragment asks for: { mode, lotag, hitag, map, sector }, each
-    // undefined where it says nothing (or nothing the page can take).
-    function parse(hash) {
-        const fields = new URLSearchParams(hash.replace(/^#/, ''));
-        const asked = {};
-        if (MODES.includes(fields.get('mode'))) {
-            asked.mode = fields.get('mode');
-        }
-        for (const field of ['lotag', 'hitag', 'map']) {
-            if (fields.has(field)) {
-                asked[field] = fields.get(field);
-            }
-        }
-        if (/^\d{1,4}$/.test(fields.get('sector') || '')) {
-            asked.sector = Number(fields.get('sector'));
-        }
-        return asked;
+// What a fragment asks for: { mode, lotag, hitag, map, sector }, each
+// undefined where it says nothing (or nothing the page can take).
+function parse(hash) {
+    const fields = new URLSearchParams(hash.replace(/^#/, ''));
+    const asked = {};
+    if (MODES.includes(fields.get('mode'))) {
+        asked.mode = fields.get('mode');
     }
-
-    // The search's fragment: the mode and the answers of the searches it runs.
-    function searchFields(mode, answers) {
-        const fields = new URLSearchParams({ mode });
-        if (mode !== 'hitag') {
-            fields.set('lotag', answers.lotag);
-        }
-        if (mode !== 'lotag') {
-            fields.set('hitag', answers.hitag);
-        }
-        return fields;
-    }
-
-    function of(mode, answers) {
-        return '#' + searchFields(mode, answers).toString();
-    }
-
-    // The address to share: the page's own, with the search, the map and the picked sector.
-    function link(base, mode, answers, mapPath, sector) {
-        const fields = searchFields(mode, answers);
-        if (mapPath !== null) {
-            fields.set('map', mapPath);
-        }
-        if (sector !== null) {
-            fields.set('sector', String(sector));
-        }
-        return base.replace(/#.*$/, '') + '#' + fields.toString();
-    }
-
-    // Writes the search's fragment where it differs: at once, since a reload
-    // takes the address as it is when it starts (a write as the page is
-    // left comes too late), and a write costs a tenth of a millisecond.
-    function follow(mode, answers) {
-        const fragment = of(mode, answers);
-        if (location.hash !== fragment) {
-            history.replaceState(null, '', fragment);
+    for (const field of ['lotag', 'hitag', 'map']) {
+        if (fields.has(field)) {
+            asked[field] = fields.get(field);
         }
     }
+    if (/^\d{1,4}$/.test(fields.get('sector') || '')) {
+        asked.sector = Number(fields.get('sector'));
+    }
+    return asked;
+}
 
-    return { parse, link, follow };
-})();
+// The search's fragment: the mode and the answers of the searches it runs.
+function searchFields(mode, answers) {
+    const fields = new URLSearchParams({ mode });
+    if (mode !== 'hitag') {
+        fields.set('lotag', answers.lotag);
+    }
+    if (mode !== 'lotag') {
+        fields.set('hitag', answers.hitag);
+    }
+    return fields;
+}
+
+function of(mode, answers) {
+    return '#' + searchFields(mode, answers).toString();
+}
+
+// The address to share: the page's own, with the search, the map and the picked sector.
+function link(base, mode, answers, mapPath, sector) {
+    const fields = searchFields(mode, answers);
+    if (mapPath !== null) {
+        fields.set('map', mapPath);
+    }
+    if (sector !== null) {
+        fields.set('sector', String(sector));
+    }
+    return base.replace(/#.*$/, '') + '#' + fields.toString();
+}
+
+// Writes the search's fragment where it differs: at once, since a reload
+// takes the address as it is when it starts (a write as the page is
+// left comes too late), and a write costs a tenth of a millisecond.
+function follow(mode, answers) {
+    const fragment = of(mode, answers);
+    if (location.hash !== fragment) {
+        history.replaceState(null, '', fragment);
+    }
+}
+
+export { parse, link, follow };

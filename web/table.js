@@ -6,230 +6,226 @@
 // alone; two spacer rows, each one cell across every column, keep the
 // scroll bar's length. The rows made carry aria-rowindex, the table
 // aria-rowcount.
-//
-// Uses: tagfindPage.dom, tagfindPage.columns. Defines: tagfindPage.VirtualTable.
-'use strict';
 
-var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
+import * as dom from './dom.js';
+import * as columnsOf from './columns.js';
 
-tagfindPage.VirtualTable = (function (dom, columnsOf) {
-    const SPARE_ROWS = 4;
+const SPARE_ROWS = 4;
 
-    // `decorate(element, row, index)` sets a row's own attributes; `sorted(name)`
-    // is told when a column's title is chosen.
-    function VirtualTable(box, table, { decorate, sorted }) {
-        this.box = box;
-        this.table = table;
-        this.head = table.tHead || table.createTHead();
-        this.body = table.tBodies[0] || table.createTBody();
-        this.colgroup = dom.make('colgroup');
-        table.prepend(this.colgroup);
-        this.decorate = decorate;
-        this.columns = [];
-        this.columnsKey = null;
-        this.cols = [];
-        this.headers = [];
-        this.rows = [];
-        this.pool = [];
-        this.rowHeight = 0;
-        this.headerHeight = 0;
-        this.window = [0, 0];
-        this.scrollTop = 0;
-        this.height = 0;
-        this.pending = 0;
-        this.top = this.spacer();
-        this.bottom = this.spacer();
-        box.addEventListener('scroll', () => {
-            this.scrollTop = box.scrollTop;
-            if (!this.pending) {
-                this.pending = requestAnimationFrame(() => {
-                    this.pending = 0;
-                    this.renderRows(false);
-                });
-            }
-        });
-        if (sorted) {
-            this.head.addEventListener('click', (event) => {
-                const button = dom.closest(event, 'button.sort', this.head);
-                if (button) {
-                    sorted(button.dataset.sort);
-                }
+// `decorate(element, row, index)` sets a row's own attributes; `sorted(name)`
+// is told when a column's title is chosen.
+function VirtualTable(box, table, { decorate, sorted }) {
+    this.box = box;
+    this.table = table;
+    this.head = table.tHead || table.createTHead();
+    this.body = table.tBodies[0] || table.createTBody();
+    this.colgroup = dom.make('colgroup');
+    table.prepend(this.colgroup);
+    this.decorate = decorate;
+    this.columns = [];
+    this.columnsKey = null;
+    this.cols = [];
+    this.headers = [];
+    this.rows = [];
+    this.pool = [];
+    this.rowHeight = 0;
+    this.headerHeight = 0;
+    this.window = [0, 0];
+    this.scrollTop = 0;
+    this.height = 0;
+    this.pending = 0;
+    this.top = this.spacer();
+    this.bottom = this.spacer();
+    box.addEventListener('scroll', () => {
+        this.scrollTop = box.scrollTop;
+        if (!this.pending) {
+            this.pending = requestAnimationFrame(() => {
+                this.pending = 0;
+                this.renderRows(false);
             });
         }
+    });
+    if (sorted) {
+        this.head.addEventListener('click', (event) => {
+            const button = dom.closest(event, 'button.sort', this.head);
+            if (button) {
+                sorted(button.dataset.sort);
+            }
+        });
     }
+}
 
-    VirtualTable.prototype.spacer = function () {
-        const row = dom.make('tr', { class: 'spacer', 'aria-hidden': 'true' });
-        row.append(dom.make('td'));
-        return row;
-    };
+VirtualTable.prototype.spacer = function () {
+    const row = dom.make('tr', { class: 'spacer', 'aria-hidden': 'true' });
+    row.append(dom.make('td'));
+    return row;
+};
 
-    // The columns, their header and their widths: made anew only when they change.
-    VirtualTable.prototype.setColumns = function (columns) {
-        const key = columns.map((column) => column.name + ':' + column.title).join(' ');
-        if (key === this.columnsKey) {
-            return;
-        }
-        this.columnsKey = key;
-        this.columns = columns;
-        this.cols = columns.map(() => dom.make('col'));
-        this.colgroup.replaceChildren(...this.cols);
-        this.setWidths();
-        const cells = columns.map((column) => {
-            const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align });
-            cell.append(column.sorts ? dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title }, [column.title]) : column.title);
-            return cell;
-        });
-        this.head.replaceChildren(dom.make('tr', {}, cells));
-        this.headers = cells;
-        // A spacer spans exactly the columns: a span past them would be
-        // columns of their own, which a fixed layout shares the width with.
-        for (const spacer of [this.top, this.bottom]) {
-            spacer.firstChild.colSpan = columns.length;
-        }
-        for (const slot of this.pool) {
-            slot.element.remove();
-        }
-        this.pool = [];
-        this.window = [0, 0];
-    };
+// The columns, their header and their widths: made anew only when they change.
+VirtualTable.prototype.setColumns = function (columns) {
+    const key = columns.map((column) => column.name + ':' + column.title).join(' ');
+    if (key === this.columnsKey) {
+        return;
+    }
+    this.columnsKey = key;
+    this.columns = columns;
+    this.cols = columns.map(() => dom.make('col'));
+    this.colgroup.replaceChildren(...this.cols);
+    this.setWidths();
+    const cells = columns.map((column) => {
+        const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align });
+        cell.append(column.sorts ? dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title }, [column.title]) : column.title);
+        return cell;
+    });
+    this.head.replaceChildren(dom.make('tr', {}, cells));
+    this.headers = cells;
+    // A spacer spans exactly the columns: a span past them would be
+    // columns of their own, which a fixed layout shares the width with.
+    for (const spacer of [this.top, this.bottom]) {
+        spacer.firstChild.colSpan = columns.length;
+    }
+    for (const slot of this.pool) {
+        slot.element.remove();
+    }
+    this.pool = [];
+    this.window = [0, 0];
+};
 
-    // Each column room for its widest text and its cell's padding.
-    VirtualTable.prototype.setWidths = function () {
-        this.columns.forEach((column, k) => {
-            const width = typeof column.width === 'function' ? column.width(this.rows) : column.width;
-            dom.setStyle(this.cols[k], 'width', 'calc(' + width + 'ch + 1.2rem)');
-        });
-    };
+// Each column room for its widest text and its cell's padding.
+VirtualTable.prototype.setWidths = function () {
+    this.columns.forEach((column, k) => {
+        const width = typeof column.width === 'function' ? column.width(this.rows) : column.width;
+        dom.setStyle(this.cols[k], 'width', 'calc(' + width + 'ch + 1.2rem)');
+    });
+};
 
-    // Read before the page changes anything, so that it forces no layout of its own.
-    // `unlaid`: the box was hidden or is new, so its top is in view, and it
-    // is read from the style sheet alone.
-    VirtualTable.prototype.measure = function (unlaid) {
-        if (!this.headerHeight && this.head.rows.length) {
-            // The style sheet gives the header's cells and the body's one height.
-            const cell = this.head.rows[0].cells[0];
-            this.headerHeight = parseFloat(getComputedStyle(cell).height) || 28;
-            this.rowHeight = this.headerHeight;
-            this.maxHeight = parseFloat(getComputedStyle(this.box).maxHeight) || 16 * this.rowHeight;
-        }
-        if (unlaid) {
-            this.scrollTop = 0;
-            this.height = this.maxHeight;
-            // The box may still hold the scroll of what it showed before it
-            // was hidden: the next rows shown put it at the top, as they are made.
-            this.toTop = true;
-            return;
-        }
-        this.scrollTop = this.box.scrollTop;
-        this.height = this.box.clientHeight || this.maxHeight;
-    };
+// Read before the page changes anything, so that it forces no layout of its own.
+// `unlaid`: the box was hidden or is new, so its top is in view, and it
+// is read from the style sheet alone.
+VirtualTable.prototype.measure = function (unlaid) {
+    if (!this.headerHeight && this.head.rows.length) {
+        // The style sheet gives the header's cells and the body's one height.
+        const cell = this.head.rows[0].cells[0];
+        this.headerHeight = parseFloat(getComputedStyle(cell).height) || 28;
+        this.rowHeight = this.headerHeight;
+        this.maxHeight = parseFloat(getComputedStyle(this.box).maxHeight) || 16 * this.rowHeight;
+    }
+    if (unlaid) {
+        this.scrollTop = 0;
+        this.height = this.maxHeight;
+        // The box may still hold the scroll of what it showed before it
+        // was hidden: the next rows shown put it at the top, as they are made.
+        this.toTop = true;
+        return;
+    }
+    this.scrollTop = this.box.scrollTop;
+    this.height = this.box.clientHeight || this.maxHeight;
+};
 
-    // Shows `rows` in that order; `sort` ({ column, descending }) marks the
-    // sorted column's header.
-    VirtualTable.prototype.show = function (rows, sort) {
-        this.rows = rows;
-        this.setWidths();
-        dom.setAttr(this.table, 'aria-rowcount', rows.length + 1);
-        this.headers.forEach((cell, k) => {
-            const column = this.columns[k];
-            dom.setAttr(cell, 'aria-sort', sort && column.sorts && column.name === sort.column ? (sort.descending ? 'descending' : 'ascending') : null);
-        });
-        this.renderRows(true);
-        if (this.toTop) {
-            this.toTop = false;
-            this.box.scrollTop = 0;
-        }
-    };
+// Shows `rows` in that order; `sort` ({ column, descending }) marks the
+// sorted column's header.
+VirtualTable.prototype.show = function (rows, sort) {
+    this.rows = rows;
+    this.setWidths();
+    dom.setAttr(this.table, 'aria-rowcount', rows.length + 1);
+    this.headers.forEach((cell, k) => {
+        const column = this.columns[k];
+        dom.setAttr(cell, 'aria-sort', sort && column.sorts && column.name === sort.column ? (sort.descending ? 'descending' : 'ascending') : null);
+    });
+    this.renderRows(true);
+    if (this.toTop) {
+        this.toTop = false;
+        this.box.scrollTop = 0;
+    }
+};
 
-    VirtualTable.prototype.renderRows = function (always) {
-        if (!this.rowHeight) {
-            this.measure(true);
+VirtualTable.prototype.renderRows = function (always) {
+    if (!this.rowHeight) {
+        this.measure(true);
+    }
+    const count = this.rows.length;
+    const top = Math.max(Math.floor((this.scrollTop - this.headerHeight) / this.rowHeight), 0);
+    const bottom = Math.ceil((this.scrollTop + this.height) / this.rowHeight);
+    const first = Math.min(Math.max(top - SPARE_ROWS, 0), count);
+    const last = Math.min(bottom + SPARE_ROWS, count);
+    if (!always && first >= this.window[0] && last <= this.window[1]) {
+        return;
+    }
+    const made = [];
+    for (let i = first; i < last; ++i) {
+        const { element, texts } = this.rowAt(i - first);
+        const row = this.rows[i];
+        for (let k = 0; k < this.columns.length; ++k) {
+            dom.setData(texts[k], columnsOf.cellText(this.columns[k], row));
         }
-        const count = this.rows.length;
-        const top = Math.max(Math.floor((this.scrollTop - this.headerHeight) / this.rowHeight), 0);
-        const bottom = Math.ceil((this.scrollTop + this.height) / this.rowHeight);
-        const first = Math.min(Math.max(top - SPARE_ROWS, 0), count);
-        const last = Math.min(bottom + SPARE_ROWS, count);
-        if (!always && first >= this.window[0] && last <= this.window[1]) {
-            return;
-        }
-        const made = [];
-        for (let i = first; i < last; ++i) {
-            const { element, texts } = this.rowAt(i - first);
-            const row = this.rows[i];
-            for (let k = 0; k < this.columns.length; ++k) {
-                dom.setData(texts[k], columnsOf.cellText(this.columns[k], row));
-            }
-            // Striped by the row's place in the table, not among the rows made.
-            dom.setClass(element, 'odd', i % 2 === 1);
-            // The header row is row 1.
-            dom.setAttr(element, 'aria-rowindex', i + 2);
-            this.decorate(element, row, i);
-            made.push(element);
-        }
-        // A style set to what it was would still be styled again.
-        dom.setStyle(this.top, 'height', first * this.rowHeight + 'px');
-        dom.setStyle(this.bottom, 'height', (count - last) * this.rowHeight + 'px');
-        const parts = [];
-        if (first > 0) {
-            parts.push(this.top);
-        }
-        parts.push(...made);
-        if (last < count) {
-            parts.push(this.bottom);
-        }
-        // Only what changed is moved: rows kept in place keep their layout.
-        const current = this.body.children;
-        let same = current.length === parts.length;
-        for (let k = 0; same && k < parts.length; ++k) {
-            same = current[k] === parts[k];
-        }
-        if (!same) {
-            this.body.replaceChildren(...parts);
-        }
-        this.window = [first, last];
-    };
+        // Striped by the row's place in the table, not among the rows made.
+        dom.setClass(element, 'odd', i % 2 === 1);
+        // The header row is row 1.
+        dom.setAttr(element, 'aria-rowindex', i + 2);
+        this.decorate(element, row, i);
+        made.push(element);
+    }
+    // A style set to what it was would still be styled again.
+    dom.setStyle(this.top, 'height', first * this.rowHeight + 'px');
+    dom.setStyle(this.bottom, 'height', (count - last) * this.rowHeight + 'px');
+    const parts = [];
+    if (first > 0) {
+        parts.push(this.top);
+    }
+    parts.push(...made);
+    if (last < count) {
+        parts.push(this.bottom);
+    }
+    // Only what changed is moved: rows kept in place keep their layout.
+    const current = this.body.children;
+    let same = current.length === parts.length;
+    for (let k = 0; same && k < parts.length; ++k) {
+        same = current[k] === parts[k];
+    }
+    if (!same) {
+        this.body.replaceChildren(...parts);
+    }
+    this.window = [first, last];
+};
 
-    // The row element made for a slot of the window, and its cells' text nodes.
-    VirtualTable.prototype.rowAt = function (slot) {
-        while (this.pool.length <= slot) {
-            const element = document.createElement('tr');
-            const texts = [];
-            for (const column of this.columns) {
-                const cell = dom.make('td', { class: 'align-' + column.align });
-                const text = document.createTextNode('');
-                cell.append(text);
-                element.append(cell);
-                texts.push(text);
-            }
-            this.pool.push({ element, texts });
+// The row element made for a slot of the window, and its cells' text nodes.
+VirtualTable.prototype.rowAt = function (slot) {
+    while (this.pool.length <= slot) {
+        const element = document.createElement('tr');
+        const texts = [];
+        for (const column of this.columns) {
+            const cell = dom.make('td', { class: 'align-' + column.align });
+            const text = document.createTextNode('');
+            cell.append(text);
+            element.append(cell);
+            texts.push(text);
         }
-        return this.pool[slot];
-    };
+        this.pool.push({ element, texts });
+    }
+    return this.pool[slot];
+};
 
-    // Re-decorates the rows made (a new picked row), without filling their cells again.
-    VirtualTable.prototype.redecorate = function () {
-        for (let i = this.window[0]; i < this.window[1]; ++i) {
-            this.decorate(this.pool[i - this.window[0]].element, this.rows[i], i);
-        }
-    };
+// Re-decorates the rows made (a new picked row), without filling their cells again.
+VirtualTable.prototype.redecorate = function () {
+    for (let i = this.window[0]; i < this.window[1]; ++i) {
+        this.decorate(this.pool[i - this.window[0]].element, this.rows[i], i);
+    }
+};
 
-    // Scrolls row `index` into the box's view.
-    VirtualTable.prototype.reveal = function (index) {
-        const top = this.headerHeight + index * this.rowHeight;
-        let scrollTop = this.scrollTop;
-        if (top < scrollTop + this.headerHeight) {
-            scrollTop = top - this.headerHeight;
-        } else if (top + this.rowHeight > scrollTop + this.height) {
-            scrollTop = top + this.rowHeight - this.height;
-        }
-        if (scrollTop !== this.scrollTop) {
-            this.scrollTop = Math.max(scrollTop, 0);
-            this.box.scrollTop = this.scrollTop;
-            this.renderRows(false);
-        }
-    };
+// Scrolls row `index` into the box's view.
+VirtualTable.prototype.reveal = function (index) {
+    const top = this.headerHeight + index * this.rowHeight;
+    let scrollTop = this.scrollTop;
+    if (top < scrollTop + this.headerHeight) {
+        scrollTop = top - this.headerHeight;
+    } else if (top + this.rowHeight > scrollTop + this.height) {
+        scrollTop = top + this.rowHeight - this.height;
+    }
+    if (scrollTop !== this.scrollTop) {
+        this.scrollTop = Math.max(scrollTop, 0);
+        this.box.scrollTop = this.scrollTop;
+        this.renderRows(false);
+    }
+};
 
-    return VirtualTable;
-})(tagfindPage.dom, tagfindPage.columns);
+export { VirtualTable };

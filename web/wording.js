@@ -1,239 +1,232 @@
 // What the page says, in words: one table per outcome (how a load ended,
 // what a search did), the numbers as the page writes them, and the texts
 // built from them. Nothing here reads or writes the page.
-//
-// Uses: nothing. Defines: tagfindPage.wording.
-'use strict';
 
-var tagfindPage = self.tagfindPage || (self.tagfindPage = {});
+// A tag is a signed 16-bit number: what an answer outside this can match is nothing.
+const TAG_MIN = -32768;
+const TAG_MAX = 32767;
 
-tagfindPage.wording = (function () {
-    // A tag is a signed 16-bit number: what an answer outside this can match is nothing.
-    const TAG_MIN = -32768;
-    const TAG_MAX = 32767;
+// 2,048 and not 2048; toLocaleString would do it at a hundred times the cost.
+function grouped(n) {
+    return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+}
 
-    // 2,048 and not 2048; toLocaleString would do it at a hundred times the cost.
-    function grouped(n) {
-        return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
-    }
+function countOf(n, noun, plural) {
+    return grouped(n) + ' ' + (n === 1 ? noun : plural || noun + 's');
+}
 
-    function countOf(n, noun, plural) {
-        return grouped(n) + ' ' + (n === 1 ? noun : plural || noun + 's');
-    }
+// The time of day as 21:05:09: the locale's formatter takes a first call of tens of milliseconds.
+function clock(date) {
+    return [date.getHours(), date.getMinutes(), date.getSeconds()].map((part) => String(part).padStart(2, '0')).join(':');
+}
 
-    // The time of day as 21:05:09: the locale's formatter takes a first call of tens of milliseconds.
-    function clock(date) {
-        return [date.getHours(), date.getMinutes(), date.getSeconds()].map((part) => String(part).padStart(2, '0')).join(':');
-    }
+// A negative value with the unsigned form that an editor may show for the same 16 bits.
+function tagText(value) {
+    return value < 0 ? '−' + -value + ' (' + (value + 65536) + ')' : String(value);
+}
 
-    // A negative value with the unsigned form that an editor may show for the same 16 bits.
-    function tagText(value) {
-        return value < 0 ? '−' + -value + ' (' + (value + 65536) + ')' : String(value);
-    }
+// The header fields a bad file can fail in, by the binding's names.
+const FIELDS = { none: '', version: 'version', 'sector-count': 'sector count', 'wall-count': 'wall count' };
 
-    // The header fields a bad file can fail in, by the binding's names.
-    const FIELDS = { none: '', version: 'version', 'sector-count': 'sector count', 'wall-count': 'wall count' };
+// How a load that refused the map ended, by the binding's names: in full
+// under the console, and short in the list of maps.
+const REFUSALS = {
+    'cannot-open': {
+        full: () => 'The file could not be read: the browser gave nothing to read (a folder, or a file it cannot open).',
+        short: () => 'cannot be read',
+    },
+    'too-short': {
+        full: (load) => 'Bad File: the file ends inside its ' + FIELDS[load.field] + ', before the map is complete.',
+        short: () => 'refused: ends too soon',
+    },
+    'bad-version': {
+        full: (load) => 'Bad File: the map is version ' + load.found + '; only 7 is read.',
+        short: (load) => 'refused: version ' + load.found,
+    },
+    'over-capacity': {
+        full: (load) => 'Bad File: its ' + FIELDS[load.field] + ' is ' + grouped(load.found) + '; a map holds at most ' + grouped(load.capacity) + '.',
+        short: (load) => 'refused: ' + FIELDS[load.field] + ' ' + grouped(load.found),
+    },
+};
 
-    // How a load that refused the map ended, by the binding's names: in full
-    // under the console, and short in the list of maps.
-    const REFUSALS = {
-        'cannot-open': {
-            full: () => 'The file could not be read: the browser gave nothing to read (a folder, or a file it cannot open).',
-            short: () => 'cannot be read',
-        },
-        'too-short': {
-            full: (load) => 'Bad File: the file ends inside its ' + FIELDS[load.field] + ', before the map is complete.',
-            short: () => 'refused: ends too soon',
-        },
-        'bad-version': {
-            full: (load) => 'Bad File: the map is version ' + load.found + '; only 7 is read.',
-            short: (load) => 'refused: version ' + load.found,
-        },
-        'over-capacity': {
-            full: (load) => 'Bad File: its ' + FIELDS[load.field] + ' is ' + grouped(load.found) + '; a map holds at most ' + grouped(load.capacity) + '.',
-            short: (load) => 'refused: ' + FIELDS[load.field] + ' ' + grouped(load.found),
-        },
-    };
-
-    // Every way the core says a load can end has its words, and every field
-    // its name: checked when the core starts, so that a new one is not
-    // shown as nothing.
-    function check(names) {
-        for (const outcome of names.load_status) {
-            if (outcome !== 'loaded' && !REFUSALS[outcome]) {
-                throw new Error('the page has no words for a map refused as ' + outcome);
-            }
-        }
-        for (const field of names.map_field) {
-            if (!(field in FIELDS)) {
-                throw new Error('the page has no name for the map field ' + field);
-            }
+// Every way the core says a load can end has its words, and every field
+// its name: checked when the core starts, so that a new one is not
+// shown as nothing.
+function check(names) {
+    for (const outcome of names.load_status) {
+        if (outcome !== 'loaded' && !REFUSALS[outcome]) {
+            throw new Error('the page has no words for a map refused as ' + outcome);
         }
     }
-
-    function refusal(load, form) {
-        return REFUSALS[load.outcome][form](load);
-    }
-
-    // What a search did: listed sectors, listed none, compared a number no
-    // sector can carry, or read no number at all.
-    function searchOutcome(search) {
-        if (!search.hasValue) {
-            return 'no-number';
+    for (const field of names.map_field) {
+        if (!(field in FIELDS)) {
+            throw new Error('the page has no name for the map field ' + field);
         }
-        if (search.value < TAG_MIN || search.value > TAG_MAX) {
-            return 'out-of-range';
-        }
-        return search.lines ? 'listed' : 'none';
     }
+}
 
-    // The signed value that the same 16 bits hold, for an answer given in a tag's unsigned form.
-    function signedForm(search) {
-        return search.hasValue && search.value > TAG_MAX && search.value <= 2 * TAG_MAX + 1 ? search.value - 65536 : null;
+function refusal(load, form) {
+    return REFUSALS[load.outcome][form](load);
+}
+
+// What a search did: listed sectors, listed none, compared a number no
+// sector can carry, or read no number at all.
+function searchOutcome(search) {
+    if (!search.hasValue) {
+        return 'no-number';
     }
-
-    // The words for a search; `own` is its own answer as typed, `mode` the run's.
-    function searchWords(search, own, mode) {
-        const name = search.field + ' search';
-        const outcome = searchOutcome(search);
-        const typed = own.trim();
-        if (outcome === 'no-number') {
-            return 'The ' + name + ' read no number' + (typed ? ' (“' + typed.slice(0, 20) + '” does not begin with one)' : '') +
-                ', and none was read before it, so it searched nothing.';
-        }
-        let source = '';
-        if (search.hasValue && !search.readNumber) {
-            source = ' It read no number of its own, so it searched the earlier answer, ' + search.value + ', again, as the console does.';
-        } else if (search.field === 'lotag' && mode === 'both' && !typed) {
-            source = ' The lotag field is blank, so the console read on to the next line: the number is the hitag field’s.';
-        }
-        if (outcome === 'out-of-range') {
-            return 'The ' + name + ' compared ' + search.value + ', outside −32768 to 32767: no sector can carry it.' + source;
-        }
-        if (outcome === 'none') {
-            return 'The ' + name + ' for ' + search.value + ': no sector carries it.' + source;
-        }
-        return 'The ' + name + ' for ' + search.value + ' listed ' + countOf(search.lines, 'sector') + '.' + source;
+    if (search.value < TAG_MIN || search.value > TAG_MAX) {
+        return 'out-of-range';
     }
+    return search.lines ? 'listed' : 'none';
+}
 
-    function suggestionWords(search, signed) {
-        return ' A tag shown as ' + search.value + ' is held as ' + signed + ' in the file. ';
+// The signed value that the same 16 bits hold, for an answer given in a tag's unsigned form.
+function signedForm(search) {
+    return search.hasValue && search.value > TAG_MAX && search.value <= 2 * TAG_MAX + 1 ? search.value - 65536 : null;
+}
+
+// The words for a search; `own` is its own answer as typed, `mode` the run's.
+function searchWords(search, own, mode) {
+    const name = search.field + ' search';
+    const outcome = searchOutcome(search);
+    const typed = own.trim();
+    if (outcome === 'no-number') {
+        return 'The ' + name + ' read no number' + (typed ? ' (“' + typed.slice(0, 20) + '” does not begin with one)' : '') +
+            ', and none was read before it, so it searched nothing.';
     }
-
-    const KIND_NAMES = { 1: 'lotag search', 2: 'hitag search', 3: 'both searches' };
-
-    // The plan's caption: its points, the sectors found and whether any is ringed.
-    function planCaption(wallCount, found, ringed) {
-        let words = 'Plan of ' + countOf(wallCount, 'wall point') + '; ' + countOf(found, 'sector') + ' found';
-        if (!found) {
-            return words + '.';
-        }
-        if (ringed === found) {
-            words += ', each ringed at its first wall';
-        } else if (ringed) {
-            words += ', ' + grouped(ringed) + ' of them ringed at their first wall, the others listed under the plan';
-        } else {
-            words += ', none with a wall in the plan: they are listed under it';
-        }
-        return words + ', their positions listed under Matches.';
+    let source = '';
+    if (search.hasValue && !search.readNumber) {
+        source = ' It read no number of its own, so it searched the earlier answer, ' + search.value + ', again, as the console does.';
+    } else if (search.field === 'lotag' && mode === 'both' && !typed) {
+        source = ' The lotag field is blank, so the console read on to the next line: the number is the hitag field’s.';
     }
-
-    function unplacedWords(sector, sectorFields, wallCount) {
-        return 'Sector ' + sector + ': lotag ' + sectorFields.lotag + ', hitag ' + sectorFields.hitag + ', ' +
-            countOf(sectorFields.wallCount, 'wall') + ' from wall ' + sectorFields.firstWall +
-            ': none of them is in the plan, which has ' + (wallCount ? 'walls 0 to ' + (wallCount - 1) : 'no walls') + '.';
+    if (outcome === 'out-of-range') {
+        return 'The ' + name + ' compared ' + search.value + ', outside −32768 to 32767: no sector can carry it.' + source;
     }
-
-    // A word as a POSIX shell reads it back unchanged.
-    function shellWord(word) {
-        return /^[A-Za-z0-9_./+-]+$/.test(word) ? word : "'" + word.replace(/'/g, "'\\''") + "'";
+    if (outcome === 'none') {
+        return 'The ' + name + ' for ' + search.value + ': no sector carries it.' + source;
     }
+    return 'The ' + name + ' for ' + search.value + ' listed ' + countOf(search.lines, 'sector') + '.' + source;
+}
 
-    const OPTIONS = { lotag: '-lotag', hitag: '-hitag', both: '-lotag -hitag' };
+function suggestionWords(search, signed) {
+    return ' A tag shown as ' + search.value + ' is held as ' + signed + ' in the file. ';
+}
 
-    // The command line the run stands for, as pieces: text and names by
-    // turns (the names at odd places, to be shown isolated).
-    function commandPieces(name, mode, answers) {
-        const pieces = ["The same as: printf '%s\\n' " + answers.map(shellWord).join(' ') + ' | tagfind ', shellWord(name), ' ' + OPTIONS[mode]];
-        if (!name.includes('.')) {
-            // The console tool would add ".map" to this name; the page reads the file that was picked.
-            pieces.push(' (here the picked file itself; given this name, the console tool opens ', name + '.map', ')');
-        }
-        return pieces;
+const KIND_NAMES = { 1: 'lotag search', 2: 'hitag search', 3: 'both searches' };
+
+// The plan's caption: its points, the sectors found and whether any is ringed.
+function planCaption(wallCount, found, ringed) {
+    let words = 'Plan of ' + countOf(wallCount, 'wall point') + '; ' + countOf(found, 'sector') + ' found';
+    if (!found) {
+        return words + '.';
     }
-
-    // The list of maps' total: how many of the maps searched have a sector
-    // found, and how many sectors that is.
-    function mapsTotal(maps, found, sectors, anyNumber) {
-        if (!anyNumber) {
-            return countOf(maps, 'map') + ' searched; no number read yet';
-        }
-        return grouped(found) + ' of ' + countOf(maps, 'map') + ', ' + countOf(sectors, 'sector');
+    if (ringed === found) {
+        words += ', each ringed at its first wall';
+    } else if (ringed) {
+        words += ', ' + grouped(ringed) + ' of them ringed at their first wall, the others listed under the plan';
+    } else {
+        words += ', none with a wall in the plan: they are listed under it';
     }
+    return words + ', their positions listed under Matches.';
+}
 
-    function reading(done, total) {
-        return 'reading ' + grouped(done) + ' of ' + countOf(total, 'map');
+function unplacedWords(sector, sectorFields, wallCount) {
+    return 'Sector ' + sector + ': lotag ' + sectorFields.lotag + ', hitag ' + sectorFields.hitag + ', ' +
+        countOf(sectorFields.wallCount, 'wall') + ' from wall ' + sectorFields.firstWall +
+        ': none of them is in the plan, which has ' + (wallCount ? 'walls 0 to ' + (wallCount - 1) : 'no walls') + '.';
+}
+
+// A word as a POSIX shell reads it back unchanged.
+function shellWord(word) {
+    return /^[A-Za-z0-9_./+-]+$/.test(word) ? word : "'" + word.replace(/'/g, "'\\''") + "'";
+}
+
+const OPTIONS = { lotag: '-lotag', hitag: '-hitag', both: '-lotag -hitag' };
+
+// The command line the run stands for, as pieces: text and names by
+// turns (the names at odd places, to be shown isolated).
+function commandPieces(name, mode, answers) {
+    const pieces = ["The same as: printf '%s\\n' " + answers.map(shellWord).join(' ') + ' | tagfind ', shellWord(name), ' ' + OPTIONS[mode]];
+    if (!name.includes('.')) {
+        // The console tool would add ".map" to this name; the page reads the file that was picked.
+        pieces.push(' (here the picked file itself; given this name, the console tool opens ', name + '.map', ')');
     }
+    return pieces;
+}
 
-    // The searches as a change lists them: "lotag 12", "lotag 12, hitag 5".
-    function searchedFor(values) {
-        return values
-            .filter((search) => search && search.hasValue)
-            .map((search) => search.field + ' ' + search.value)
-            .join(', ');
+// The list of maps' total: how many of the maps searched have a sector
+// found, and how many sectors that is.
+function mapsTotal(maps, found, sectors, anyNumber) {
+    if (!anyNumber) {
+        return countOf(maps, 'map') + ' searched; no number read yet';
     }
+    return grouped(found) + ' of ' + countOf(maps, 'map') + ', ' + countOf(sectors, 'sector');
+}
 
-    // What reading the maps again found: `before` and `after` the sectors
-    // found in the map (null where it was refused, undefined where it was not there).
-    function change(kind, name, searched, before, after) {
-        const found = (count) => (count === null ? 'refused' : countOf(count, 'sector'));
-        if (kind === 'added') {
-            return name + ': added' + (searched ? ', ' + searched + ', ' + found(after) : '');
-        }
-        if (kind === 'removed') {
-            return name + ': removed';
-        }
-        if (!searched) {
-            return name + ': changed';
-        }
-        const counts = before !== null && after !== null ? grouped(before) + ' → ' + countOf(after, 'sector') : found(before) + ' → ' + found(after);
-        return name + ': ' + searched + ', ' + counts;
+function reading(done, total) {
+    return 'reading ' + grouped(done) + ' of ' + countOf(total, 'map');
+}
+
+// The searches as a change lists them: "lotag 12", "lotag 12, hitag 5".
+function searchedFor(values) {
+    return values
+        .filter((search) => search && search.hasValue)
+        .map((search) => search.field + ' ' + search.value)
+        .join(', ');
+}
+
+// What reading the maps again found: `before` and `after` the sectors
+// found in the map (null where it was refused, undefined where it was not there).
+function change(kind, name, searched, before, after) {
+    const found = (count) => (count === null ? 'refused' : countOf(count, 'sector'));
+    if (kind === 'added') {
+        return name + ': added' + (searched ? ', ' + searched + ', ' + found(after) : '');
     }
-
-    // A sector linked to the picked one by a tag they share.
-    function link(sector, field, value) {
-        return 'sector ' + sector + ' (' + field + ' ' + value + ')';
+    if (kind === 'removed') {
+        return name + ': removed';
     }
-
-    function moreLinks(count) {
-        return 'and ' + countOf(count, 'link') + ' more, neither listed nor drawn';
+    if (!searched) {
+        return name + ': changed';
     }
+    const counts = before !== null && after !== null ? grouped(before) + ' → ' + countOf(after, 'sector') : found(before) + ' → ' + found(after);
+    return name + ': ' + searched + ', ' + counts;
+}
 
-    function copied(rows) {
-        return 'Copied ' + countOf(rows, 'row') + ' and the header.';
-    }
+// A sector linked to the picked one by a tag they share.
+function link(sector, field, value) {
+    return 'sector ' + sector + ' (' + field + ' ' + value + ')';
+}
 
-    return {
-        KIND_NAMES,
-        grouped,
-        countOf,
-        clock,
-        tagText,
-        check,
-        refusal,
-        searchOutcome,
-        signedForm,
-        searchWords,
-        suggestionWords,
-        planCaption,
-        unplacedWords,
-        commandPieces,
-        mapsTotal,
-        reading,
-        searchedFor,
-        change,
-        link,
-        moreLinks,
-        copied,
-    };
-})();
+function moreLinks(count) {
+    return 'and ' + countOf(count, 'link') + ' more, neither listed nor drawn';
+}
+
+function copied(rows) {
+    return 'Copied ' + countOf(rows, 'row') + ' and the header.';
+}
+
+export {
+    KIND_NAMES,
+    grouped,
+    countOf,
+    clock,
+    tagText,
+    check,
+    refusal,
+    searchOutcome,
+    signedForm,
+    searchWords,
+    suggestionWords,
+    planCaption,
+    unplacedWords,
+    commandPieces,
+    mapsTotal,
+    reading,
+    searchedFor,
+    change,
+    link,
+    moreLinks,
+    copied,
+};

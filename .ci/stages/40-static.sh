@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Static checks: clang-tidy with the checked-in .clang-tidy, cppcheck, and the
-# checked-in .clang-format. Any finding, or any file not formatted, fails.
+# Static checks: clang-tidy with the checked-in .clang-tidy, cppcheck, the
+# checked-in .clang-format, and ESLint (pinned in web/package.json) over the
+# page's modules and the browser tests. Any finding, or any file not
+# formatted, fails.
 set -euo pipefail
 source .ci/lib/builds.sh
 # shellcheck disable=SC2046 # one package a word
@@ -27,4 +29,11 @@ cppcheck --project="$commands/compile_commands.json" --std=c++17 \
 
 echo "--- clang-format"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 "clang-format-$CLANG_VERSION" --dry-run --Werror
+echo "--- eslint"
+# A node from elsewhere than Debian brings its own npm, which Debian's npm
+# package would conflict with; Debian's node comes without one.
+command -v node >/dev/null || need_packages nodejs
+command -v npm >/dev/null || need_packages npm
+npm ci --prefix web --no-audit --no-fund --loglevel=error
+web/node_modules/.bin/eslint --max-warnings 0 -c web/eslint.config.js web tests/web
 echo "static checks: no findings"

@@ -283,7 +283,7 @@ try {
                 // axe-core runs in the page as the test's own code, which the page's policy does not govern.
                 await page.evaluate(axeSource);
                 const audit = async (state) => {
-                    const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'], preload: false }));
+                    const result = await page.evaluate(() => self.axe.run(document, { resultTypes: ['violations'], preload: false }));
                     const found = result.violations.map((v) => `${state}: ${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join('; ')}`);
                     assert.deepEqual(found, []);
                 };
