@@ -64,6 +64,12 @@ for script in tests/web/*_test.mjs; do
 done
 checks_done "browser tests: ${listed% }"
 
+# The page's pure modules on small tables of their own, in node, before
+# any browser starts: a fault in their logic is told here, by name.
+echo "--- node --test tests/web/unit/"
+node --test tests/web/unit/
+checks_done "the page's modules: their unit tests passed"
+
 # The browser is the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
 # The test scripts side by side, each with a browser of its own and its
