@@ -86,8 +86,11 @@ function signedForm(search) {
     return search.hasValue && search.value > TAG_MAX && search.value <= 2 * TAG_MAX + 1 ? search.value - 65536 : null;
 }
 
-// The words for a search; `own` is its own answer as typed, `mode` the run's.
-function searchWords(search, own, mode) {
+// The words for a search; `own` is its own answer as typed, `mode` the
+// run's; `counts` ({ sector, wall, sprite }), where given, the objects of
+// each kind that carry its value: the console lists sectors, the page
+// every kind.
+function searchWords(search, own, mode, counts) {
     const name = search.field + ' search';
     const outcome = searchOutcome(search);
     const typed = own.trim();
@@ -101,13 +104,15 @@ function searchWords(search, own, mode) {
     } else if (search.field === 'lotag' && mode === 'both' && !typed) {
         source = ' The lotag field is blank, so the console read on to the next line: the number is the hitag field’s.';
     }
+    const carriers = counts ? 'no sector, wall or sprite' : 'no sector';
     if (outcome === 'out-of-range') {
-        return 'The ' + name + ' compared ' + search.value + ', outside −32768 to 32767: no sector can carry it.' + source;
+        return 'The ' + name + ' compared ' + search.value + ', outside −32768 to 32767: ' + carriers + ' can carry it.' + source;
     }
+    const others = counts && (counts.wall || counts.sprite) ? ': ' + kindsCarry(search.field, search.value, counts) : '';
     if (outcome === 'none') {
-        return 'The ' + name + ' for ' + search.value + ': no sector carries it.' + source;
+        return 'The ' + name + ' for ' + search.value + (others ? ' listed no sector' + others : ': ' + carriers + ' carries it') + '.' + source;
     }
-    return 'The ' + name + ' for ' + search.value + ' listed ' + countOf(search.lines, 'sector') + '.' + source;
+    return 'The ' + name + ' for ' + search.value + ' listed ' + countOf(search.lines, 'sector') + others + '.' + source;
 }
 
 function suggestionWords(search, signed) {
@@ -194,6 +199,71 @@ function change(kind, name, searched, before, after) {
     return name + ': ' + searched + ', ' + counts;
 }
 
+// The kinds of object, as the page names them, one and many.
+const KIND_WORDS = { sector: ['sector', 'sectors'], wall: ['wall', 'walls'], sprite: ['sprite', 'sprites'] };
+
+// An object by its kind and index: "wall 12".
+function objectName(kind, index) {
+    return KIND_WORDS[kind][0] + ' ' + index;
+}
+
+// "a", "a and b", "a, b and c".
+function listed(parts) {
+    return parts.length < 2 ? parts.join('') : parts.slice(0, -1).join(', ') + ' and ' + parts[parts.length - 1];
+}
+
+// How many objects of each kind carry a value ({ sector, wall, sprite }),
+// the kinds none of carry it left out: "3 sectors, 1 wall and 2 sprites";
+// '' where none does.
+function kindsCounted(counts) {
+    return listed(Object.keys(KIND_WORDS).filter((kind) => counts[kind]).map((kind) => countOf(counts[kind], ...KIND_WORDS[kind])));
+}
+
+// "3 sectors, 1 wall and 2 sprites carry lotag 5"; "1 wall carries hitag 2".
+function kindsCarry(field, value, counts) {
+    const total = Object.keys(KIND_WORDS).reduce((sum, kind) => sum + (counts[kind] || 0), 0);
+    return kindsCounted(counts) + (total === 1 ? ' carries ' : ' carry ') + field + ' ' + value;
+}
+
+// How a map's sprite table was read, where it was not read whole or
+// found absent or empty: the table cut inside its records, or a count
+// above the most a map holds (`count` the count the file holds,
+// `records` the whole records read); null for a table read as it is.
+function spriteTable(table, count, records, form) {
+    if (table === 'cut') {
+        return form === 'short'
+            ? 'sprites cut: ' + grouped(records) + ' of ' + grouped(count)
+            : 'The sprite table is cut short: the file ends inside its records, and holds ' + grouped(records) + ' whole of the ' + countOf(count, 'sprite') + ' its count names; the page reads those.';
+    }
+    if (table === 'over-capacity') {
+        return form === 'short'
+            ? 'sprites over 4,096: ' + grouped(count)
+            : 'The sprite table’s count is ' + grouped(count) + ', over the 4,096 a map holds: the page reads the first ' + countOf(records, 'sprite') + ' and nothing after them.';
+    }
+    return null;
+}
+
+// A group of the picked object's links: a value and how many objects of
+// the map carry it.
+function linkGroup(field, value, carriers) {
+    return field + ' ' + value + ', which ' + countOf(carriers, 'object') + ' carry';
+}
+
+function moreInGroup(count) {
+    return 'and ' + grouped(count) + ' more';
+}
+
+function moreGroups(count) {
+    return 'and ' + countOf(count, 'more value') + ' that more objects carry, not listed';
+}
+
+// The picked object's links' heading.
+function linksTitle(kind, index, groups) {
+    const name = objectName(kind, index);
+    const own = kind === 'sector' ? ', its walls and the sprites in it' : '';
+    return groups ? name[0].toUpperCase() + name.slice(1) + own + ' share tags with' : name[0].toUpperCase() + name.slice(1) + own + ' share no tag with any other object';
+}
+
 // A sector linked to the picked one by a tag they share.
 function link(sector, field, value) {
     return 'sector ' + sector + ' (' + field + ' ' + value + ')';
@@ -209,6 +279,15 @@ function copied(rows) {
 
 export {
     KIND_NAMES,
+    KIND_WORDS,
+    objectName,
+    kindsCounted,
+    kindsCarry,
+    spriteTable,
+    linkGroup,
+    moreInGroup,
+    moreGroups,
+    linksTitle,
     grouped,
     countOf,
     clock,
