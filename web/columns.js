@@ -30,6 +30,23 @@ const RESULTS = Object.freeze([
 const MAP = column('map', 'map', 24, (row) => row.map, { align: 'start' });
 const EXPORT_ALL = Object.freeze([MAP, ...RESULTS]);
 
+// A row of the table of matches of every kind (matches.js): a sector's
+// report line, a wall or a sprite that carries the value searched, with
+// its kind and its index. x and y are a sector's first wall's point, a
+// wall's or a sprite's own; walls, a sector's count of them.
+const KIND_RESULTS = Object.freeze([
+    column('search', 'search', 7, (row) => row.search, { key: (row) => row.searchIndex, align: 'start' }),
+    column('kind', 'kind', 7, (row) => row.kind, { key: (row) => row.kindIndex, align: 'start' }),
+    column('index', 'index', 7, (row) => row.index),
+    column('sector', 'sector', 7, (row) => row.sector),
+    column('walls', 'walls', 7, (row) => row.wallCount),
+    column('x', 'x', 12, (row) => (row.hasCoOrds ? row.x : null)),
+    column('y', 'y', 12, (row) => (row.hasCoOrds ? row.y : null)),
+    column('lotag', 'lotag', 7, (row) => row.lotag),
+    column('hitag', 'hitag', 7, (row) => row.hitag),
+]);
+const KIND_EXPORT_ALL = Object.freeze([MAP, ...KIND_RESULTS]);
+
 // The widest text a column's rows give, in characters: for a column of names.
 function widest(text, least) {
     return (rows) => rows.reduce((most, row) => Math.max(most, text(row).length), least);
@@ -73,6 +90,50 @@ function tagColumns(field, allMaps) {
     if (allMaps) {
         const maps = (row) => wording.grouped(row.maps);
         columns.push(column('maps', 'maps', widest(maps, 6), (row) => row.maps, { text: maps }));
+    }
+    return Object.freeze(columns);
+}
+
+// The list of maps with the walls and the sprites each search found in
+// all (`row.walls`, `row.sprites`: null where no search read a number), a
+// column each where `shown` ({ walls, sprites }) says some map has one.
+function kindMapColumns(mode, shown) {
+    const more = [];
+    for (const kind of ['walls', 'sprites']) {
+        if (shown[kind]) {
+            const text = (row) => (row.refusal ? '' : row[kind] === null ? NO_NUMBER : wording.grouped(row[kind]));
+            more.push(column(kind, kind, widest(text, 7), (row) => (row.refusal ? null : row[kind]), { text }));
+        }
+    }
+    return Object.freeze([...mapColumns(mode), ...more]);
+}
+
+// A value in use in a field, with the objects of each kind that carry
+// it: { field, value, count (sectors), walls, sprites, maps }.
+function kindTagColumns(field, allMaps) {
+    const value = (row) => wording.tagText(row.value);
+    const counted = (name, title) => {
+        const text = (row) => wording.grouped(row[name]);
+        return column(title, title, widest(text, title.length + 2), (row) => row[name], { text });
+    };
+    const columns = [column('value', field, widest(value, 7), (row) => row.value, { text: value, align: 'start' }), counted('count', 'sectors'), counted('walls', 'walls'), counted('sprites', 'sprites')];
+    if (allMaps) {
+        columns.push(counted('maps', 'maps'));
+    }
+    return Object.freeze(columns);
+}
+
+// A value one object of a map carries: { field, value, kind, index,
+// map (its name, in the all-maps scope) }.
+function loneColumns(field, allMaps) {
+    const value = (row) => wording.tagText(row.value);
+    const object = (row) => wording.objectName(row.kind, row.index);
+    const columns = [
+        column('value', field, widest(value, 7), (row) => row.value, { text: value, align: 'start' }),
+        column('object', 'object', widest(object, 8), object, { key: (row) => ['sector', 'wall', 'sprite'].indexOf(row.kind) * 65536 + row.index, align: 'start' }),
+    ];
+    if (allMaps) {
+        columns.unshift(column('map', 'map', widest((row) => row.map, 5), (row) => row.map, { align: 'start' }));
     }
     return Object.freeze(columns);
 }
@@ -137,4 +198,4 @@ function asCsv(columns, rows) {
     return delimited(columns, rows, ',', '\r\n');
 }
 
-export { RESULTS, EXPORT_ALL, mapColumns, tagColumns, sortRows, cellText, asText, asCsv };
+export { RESULTS, EXPORT_ALL, KIND_RESULTS, KIND_EXPORT_ALL, mapColumns, kindMapColumns, tagColumns, kindTagColumns, loneColumns, sortRows, cellText, asText, asCsv };
