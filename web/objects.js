@@ -92,16 +92,24 @@ function lowerBound(list, at, n, value) {
 }
 
 // One kind's tags, summed: its pairs and each field's distinct values,
-// as a list of int32 to be packed: [pairs n, keys, counts; per field
-// n, values, counts, firsts].
+// as int32 to be packed: [pairs n, keys, counts; per field n, values,
+// counts, firsts].
 function summariseKind(table, stride, lotagAt, hitagAt, count) {
     const bits = pairRoom(count);
     const mask = (1 << bits) - 1;
     const build = nextBuild();
     const { pairStamps, pairKeys, pairCounts, pairFirsts, pairTouched } = scratch;
     let pairs = 0;
+    // Neighbours often carry the same pair (a loop's untagged walls, a
+    // row of the same item): counted without a look-up.
+    let lastKey = 0;
+    let lastSlot = -1;
     for (let i = 0, at = 0; i < count; ++i, at += stride) {
         const key = pairKey(table[at + lotagAt], table[at + hitagAt]);
+        if (key === lastKey && lastSlot >= 0) {
+            pairCounts[lastSlot] += 1;
+            continue;
+        }
         let slot = Math.imul(key, 0x9e3779b1) >>> (32 - bits);
         while (pairStamps[slot] === build && pairKeys[slot] !== key) {
             slot = (slot + 1) & mask;
@@ -114,6 +122,8 @@ function summariseKind(table, stride, lotagAt, hitagAt, count) {
             pairTouched[pairs++] = slot;
         }
         pairCounts[slot] += 1;
+        lastKey = key;
+        lastSlot = slot;
     }
     const keys = new Int32Array(pairs);
     for (let p = 0; p < pairs; ++p) {
@@ -129,20 +139,13 @@ function summariseKind(table, stride, lotagAt, hitagAt, count) {
         }
         slots[p] = slot;
     }
-    const out = [pairs];
-    for (let p = 0; p < pairs; ++p) {
-        out.push(keys[p]);
-    }
-    for (let p = 0; p < pairs; ++p) {
-        out.push(pairCounts[slots[p]]);
-    }
-    for (const field of FIELDS) {
+    // Each field's distinct values, from the pairs.
+    const { stamps, counts, firsts, touched } = scratch;
+    const perField = FIELDS.map((field) => {
         const fieldBuild = nextBuild();
-        const { stamps, counts, firsts, touched } = scratch;
         let distinct = 0;
         for (let p = 0; p < pairs; ++p) {
-            const value = field === 'lotag' ? keys[p] >> 16 : (keys[p] << 16) >> 16;
-            const v = value + OFFSET;
+            const v = (field === 'lotag' ? keys[p] >> 16 : (keys[p] << 16) >> 16) + OFFSET;
             const slot = slots[p];
             if (stamps[v] !== fieldBuild) {
                 stamps[v] = fieldBuild;
@@ -156,19 +159,27 @@ function summariseKind(table, stride, lotagAt, hitagAt, count) {
             }
         }
         const values = touched.slice(0, distinct).sort();
-        out.push(distinct);
+        const out = new Int32Array(1 + 3 * distinct);
+        out[0] = distinct;
         for (let k = 0; k < distinct; ++k) {
-            out.push(values[k] - OFFSET);
+            out[1 + k] = values[k] - OFFSET;
+            out[1 + distinct + k] = counts[values[k]];
+            out[1 + 2 * distinct + k] = firsts[values[k]];
         }
-        for (let k = 0; k < distinct; ++k) {
-            out.push(counts[values[k]]);
-        }
-        for (let k = 0; k < distinct; ++k) {
-            out.push(firsts[values[k]]);
-        }
+        return out;
+    });
+    const out = new Int32Array(1 + 2 * pairs + perField[0].length + perField[1].length);
+    out[0] = pairs;
+    out.set(keys, 1);
+    for (let p = 0; p < pairs; ++p) {
+        out[1 + pairs + p] = pairCounts[slots[p]];
     }
+    out.set(perField[0], 1 + 2 * pairs);
+    out.set(perField[1], 1 + 2 * pairs + perField[0].length);
     return out;
 }
+
+const NO_OBJECTS = new Int32Array(3);
 
 // A kind's table as the core gives it: { table, stride, lotag, hitag,
 // count } (lotag and hitag: the fields' places in a row), or null for a
@@ -176,7 +187,7 @@ function summariseKind(table, stride, lotagAt, hitagAt, count) {
 function Summary(kinds) {
     const parts = KINDS.map((kind) => {
         const source = kinds[kind];
-        return source && source.count > 0 ? summariseKind(source.table, source.stride, source.lotag, source.hitag, source.count) : [0, 0, 0];
+        return source && source.count > 0 ? summariseKind(source.table, source.stride, source.lotag, source.hitag, source.count) : NO_OBJECTS;
     });
     // Per kind: its pairs' place and number, then per field the place and number of its values.
     const HEADER = 6 * KINDS.length;
@@ -188,14 +199,14 @@ function Summary(kinds) {
         const pairs = part[read++];
         packed[6 * k] = at;
         packed[6 * k + 1] = pairs;
-        packed.set(part.slice(read, read + 2 * pairs), at);
+        packed.set(part.subarray(read, read + 2 * pairs), at);
         at += 2 * pairs;
         read += 2 * pairs;
         for (let f = 0; f < FIELDS.length; ++f) {
             const n = part[read++];
             packed[6 * k + 2 + 2 * f] = at;
             packed[6 * k + 3 + 2 * f] = n;
-            packed.set(part.slice(read, read + 3 * n), at);
+            packed.set(part.subarray(read, read + 3 * n), at);
             at += 3 * n;
             read += 3 * n;
         }

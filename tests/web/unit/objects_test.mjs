@@ -26,7 +26,14 @@ test('counts, first carriers and pairs of each kind match a plain count, on rand
     for (let seed = 1; seed <= 40; ++seed) {
         const next = random(seed);
         const pick = () => (next() < 0.7 ? edges[Math.floor(next() * edges.length)] : Math.floor(next() * 65536) - 32768);
-        const make = (n) => Array.from({ length: n }, () => ({ lotag: pick(), hitag: pick() }));
+        // Runs of one pair, as a loop's untagged walls are, among the rest.
+        const make = (n) => {
+            const rows = [];
+            for (let i = 0; i < n; ++i) {
+                rows.push(i && next() < 0.4 ? { ...rows[i - 1] } : { lotag: pick(), hitag: pick() });
+            }
+            return rows;
+        };
         const objects = { sectors: make(Math.floor(next() * 40)), walls: make(Math.floor(next() * 300)), sprites: make(Math.floor(next() * 120)) };
         const summary = new Summary(kinds(objects));
         for (const [kind, rows] of [['sector', objects.sectors], ['wall', objects.walls], ['sprite', objects.sprites]]) {
