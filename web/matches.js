@@ -7,6 +7,7 @@
 
 import { FIELDS } from './objects.js';
 
+
 // `lines`: the report lines as rows (results.linesOf, or a map's index's
 // lines for the mod's export), in the console's order, each with its
 // `search`, `sector`, `wallCount`, `firstWall`, `hasCoOrds`, `x`, `y`,
@@ -139,4 +140,29 @@ function ordered(rows, columns, sort, sortRows) {
     return sort && sort.column !== null ? sortRows(rows.toArray(), columns, sort) : rows;
 }
 
-export { MatchRows, ordered };
+// Every row of every map for the mod's copy and CSV, each with its map's
+// path, map after map in the order given: `maps` is [{ path, lines (its
+// report lines, as MatchRows takes them), summary, entry }] and
+// `objectsOf(entry)` resolves to a map's Objects, read from its file again
+// (a mod's maps keep only their summaries), or null where the file is gone
+// or no longer what was read. A map is read again only where its summary
+// says that a wall or a sprite carries a value searched. Resolves to
+// { rows, stale: the paths of the maps that could not be read as they were }.
+async function everyMapRows(maps, values, objectsOf) {
+    const rows = [];
+    const stale = [];
+    for (const { path, lines, summary, entry } of maps) {
+        const more = summary && ['wall', 'sprite'].some((kind) => summary.found(kind, values).objects > 0);
+        const objects = more ? await objectsOf(entry) : null;
+        if (more && !objects) {
+            stale.push(path);
+        }
+        for (const row of new MatchRows(lines, objects, objects ? objects.matches(values) : null)) {
+            row.map = path;
+            rows.push(row);
+        }
+    }
+    return { rows, stale };
+}
+
+export { MatchRows, ordered, everyMapRows };

@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { Objects } from '../../../web/objects.js';
-import { MatchRows, ordered } from '../../../web/matches.js';
+import { Objects, Summary } from '../../../web/objects.js';
+import { MatchRows, ordered, everyMapRows } from '../../../web/matches.js';
 import * as columns from '../../../web/columns.js';
 import { kinds } from './tables.mjs';
 
@@ -82,4 +82,21 @@ test('a search without a value, and a map refused, have only the lines they were
     const lotagOnly = new MatchRows(lines.slice(0, 2), map, map.matches({ lotag: search(5), hitag: { hasValue: false, value: 0 } }));
     assert.deepEqual([...lotagOnly].map((row) => row.kind + ' ' + row.index), ['sector 0', 'sector 2', 'wall 1', 'wall 3', 'sprite 1']);
     assert.equal(new MatchRows([], null, null).length, 0);
+});
+
+test("every map's rows: a map is read again only where a wall or sprite of it carries a value searched, and one that cannot be is named", async () => {
+    const plain = kinds({ sectors: [{ lotag: 5 }], walls: [{ x: 1, y: 1 }] });
+    const maps = [
+        { path: 'a.map', lines: lines.slice(0, 1), summary: map.summary, entry: 'a' },
+        { path: 'b.map', lines: [line(0, 'lotag', 0, 0, 0, 0, 5, 0)], summary: new Summary(plain), entry: 'b' },
+        { path: 'c.map', lines: lines.slice(0, 2), summary: map.summary, entry: 'c' },
+    ];
+    const asked = [];
+    const { rows, stale } = await everyMapRows(maps, { lotag: search(5), hitag: null }, async (entry) => {
+        asked.push(entry);
+        return entry === 'a' ? map : null;
+    });
+    assert.deepEqual(asked, ['a', 'c'], 'b.map has no wall or sprite with lotag 5, and is not read again');
+    assert.deepEqual(stale, ['c.map']);
+    assert.deepEqual(rows.map((row) => `${row.map} ${row.kind} ${row.index}`), ['a.map sector 0', 'a.map wall 1', 'a.map wall 3', 'a.map sprite 1', 'b.map sector 0', 'c.map sector 0', 'c.map sector 2']);
 });
