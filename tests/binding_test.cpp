@@ -17,6 +17,7 @@
 #include "map_file.h"
 #include "map_writer.h"
 #include "tag_search.h"
+#include "test_files.h"
 #include "user_texts.h"
 
 namespace {
@@ -713,6 +714,59 @@ TEST(BindingSprites, TheReadLimitHoldsAFullMapsSpritesAndTheFingerprintCoversThe
         run_page(std::string(NAME), changed, ordinal_of(SearchMode::lotag_only), "5\n").sprites.back().at("hitag"), 7);
     const std::vector<std::uint32_t> after(tagfind_map_fingerprint(), tagfind_map_fingerprint() + 2);
     EXPECT_NE(after, before);
+}
+
+// The example map as the page reads it: every wall on a loop of its
+// sector's, each wall along another sector answered by one of that sector's
+// going the other way, and walls and sprites that share the doors' tags.
+TEST(BindingExample, TheExampleMapsWallsCloseTheirLoopsAndMeetTheirNeighbours) {
+    const std::string bytes = tagfind::test::read_file(std::string(TAGFIND_EXAMPLES_DIR) + "/example.map");
+    const Tables tables = run_page("example.map", bytes, ordinal_of(SearchMode::both), "1\n5\n");
+    ASSERT_EQ(tables.load.at("status"), static_cast<std::int32_t>(LoadStatus::loaded));
+    ASSERT_FALSE(tables.walls.empty());
+    const auto point = [&](std::int32_t wall) {
+        const Row& row = tables.walls.at(static_cast<std::size_t>(wall));
+        return std::pair<std::int32_t, std::int32_t>(row.at("x"), row.at("y"));
+    };
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i < tables.walls.size(); ++i) {
+        SCOPED_TRACE("wall " + std::to_string(i));
+        const Row& wall = tables.walls[i];
+        EXPECT_EQ(wall.at("in_loop"), 1);
+        ASSERT_GE(wall.at("sector"), 0);
+        const std::int32_t other = wall.at("other_sector");
+        if (other < 0) {
+            continue;
+        }
+        ++shared;
+        // The other sector's wall from this one's end to its start.
+        std::size_t answers = 0;
+        for (const Row& back : tables.walls) {
+            if (back.at("sector") == other && point(back.at("next_wall")) == point(static_cast<std::int32_t>(i)) &&
+                std::pair(back.at("x"), back.at("y")) == point(wall.at("next_wall"))) {
+                EXPECT_EQ(back.at("other_sector"), wall.at("sector"));
+                ++answers;
+            }
+        }
+        EXPECT_EQ(answers, 1U);
+    }
+    // The hall meets the four doors and the lift, and two doors their rooms.
+    EXPECT_EQ(shared, 2U * (4 + 4 + 2));
+
+    ASSERT_EQ(tables.sprite_read.at("status"), static_cast<std::int32_t>(SpriteTable::whole));
+    ASSERT_EQ(tables.sprites.size(), 5U);
+    const auto carries = [](const std::vector<Row>& rows, const char* field, std::int32_t value) {
+        return std::count_if(rows.begin(), rows.end(), [&](const Row& row) { return row.at(field) == value; });
+    };
+    // The doors' lotag and the north door's hitag, on walls and sprites as on sectors.
+    EXPECT_EQ(tables.lines.size(), 6U);
+    EXPECT_EQ(carries(tables.walls, "lotag", 1), 1);
+    EXPECT_EQ(carries(tables.sprites, "hitag", 5), 1);
+    // The locked door's hitag, on its lock and its key.
+    EXPECT_EQ(carries(tables.sectors, "hitag", 7), 1);
+    EXPECT_EQ(carries(tables.walls, "hitag", 7), 1);
+    EXPECT_EQ(carries(tables.sprites, "hitag", 7), 1);
+    EXPECT_EQ(carries(tables.sprites, "sector", -1), 1);
 }
 
 // The plan's drawing in the page's binding: whatever sizes, counts and
