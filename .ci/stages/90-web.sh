@@ -52,6 +52,8 @@ web_tests=(
     "faults_test.mjs --page --tool"
     # The page at work on a folder of maps, against the console tool on each.
     "mod_test.mjs --page --tool"
+    # Sectors, walls and sprites: every hook of every kind, on maps with each edge of the sprite table.
+    "kinds_test.mjs --page --tool"
     # The costs on the largest maps, failing where one is over twice its target; last, on a quiet machine.
     "bench.mjs --page --limits"
 )
