@@ -298,7 +298,8 @@ try {
         const rows = await page.$$eval('#maps tbody tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, Number(tr.dataset.walls), Number(tr.dataset.sprites)]));
         assert.deepEqual(rows, listed.map((map) => {
             const found = foundOf(map, answers);
-            return [map.name, found.wall, found.sprite];
+            // Named, as in the list, with the folder's name; the CSV gives the path inside it.
+            return ['mod/' + map.name, found.wall, found.sprite];
         }));
         const heads = await page.$$eval('#maps thead button.sort', (buttons) => buttons.map((button) => button.dataset.sort));
         assert.ok(heads.includes('walls') && heads.includes('sprites'), `the maps' columns: ${heads}`);
@@ -322,7 +323,7 @@ try {
         await page.click('#tags-single');
         await frames(page);
         const single = await tagRows(page);
-        const expectedSingle = FIELDS.flatMap((field) => listed.flatMap((map, m) => lone(all[m]).filter((row) => row[0] === field).map((row) => [map.name, ...row])));
+        const expectedSingle = FIELDS.flatMap((field) => listed.flatMap((map, m) => lone(all[m]).filter((row) => row[0] === field).map((row) => ['mod/' + map.name, ...row])));
         assert.deepEqual(single.map((row) => [row.map, row.field, Number(row.value), row.kind, Number(row.index)]), expectedSingle);
 
         const csv = (await downloadText(page, '#csv-all')).split('\r\n');
