@@ -1,0 +1,262 @@
+// The page as a designer's daily tool, on a mod of 29 maps whose first
+// carries 53 hitags: lists as tall as the window, their column heads in
+// view while they scroll; on a phone, every column inside its box, targets
+// a finger can tap, and the folded controls' labels and the search's whole
+// text.
+//
+// Everything is read through the page's hooks and what it shows, and after
+// an input only once the page has drawn a frame or two.
+//
+//   node design_test.mjs --page DIR/index.html
+import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { checks, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { mapFile, range, writeMod } from './maps.mjs';
+
+const { values: options } = parseArgs({ options: { page: { type: 'string' } } });
+if (!options.page) {
+    console.error('usage: node design_test.mjs --page INDEX_HTML');
+    process.exit(2);
+}
+options.page = resolve(options.page);
+
+const work = mkdtempSync(join(tmpdir(), 'tagfind-web-design-'));
+
+// Four walls at the corners of a square of `side` whose top left is (x, y).
+const square = (x, y, side = 64) => [{ x, y }, { x: x + side, y }, { x: x + side, y: y + side }, { x, y: y + side }];
+
+// The mod: 27 maps of rooms (24 to 180 sectors) in episode folders, one
+// refused, a note beside them, and first in the list a53/start.map, whose
+// 53 sectors all carry lotag 1 and each its own hitag, 1 to 53.
+const mod = join(work, 'mod');
+writeMod(mod, 27);
+mkdirSync(join(mod, 'a53'));
+writeFileSync(join(mod, 'a53', 'start.map'), mapFile({
+    sectors: range(53).map((i) => ({ firstWall: 4 * i, wallCount: 4, lotag: 1, hitag: i + 1 })),
+    walls: range(53).flatMap((i) => square(-20000 + 2048 * (i % 8), -9000 + 2048 * Math.floor(i / 8))),
+}));
+// lotag 1 lists start.map's 53 sectors, hitag 3 its sector 2 once more.
+const START_MATCHES = 54;
+
+// Picks the folder at `root` with #folder and waits until its first map is
+// shown and every map is read.
+async function pickFolder(page, root) {
+    const input = await page.$('#folder');
+    await shownAfter(page, () => input.uploadFile(root));
+    await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
+    await frames(page);
+}
+
+// The mod picked, both searches run and the tables below the first screen shown.
+async function modShown(page) {
+    await pickFolder(page, mod);
+    await search(page, 'both', { lotag: '1', hitag: '3' });
+    await page.waitForFunction((count) => document.querySelectorAll('#results tr[data-sector]').length > 0 && document.querySelector('#results').getAttribute('aria-rowcount') === String(count + 1), { timeout: 5000 }, START_MATCHES);
+    await frames(page);
+}
+
+// The lists, by the table's id: the boxes that scroll them.
+const LISTS = ['maps', 'results', 'lotags', 'hitags'];
+
+const SIZE = { width: 1280, height: 900 };
+const PHONES = [{ width: 390, height: 844 }, { width: 360, height: 740 }];
+const { check, close, report } = await checks(options.page, work, { size: SIZE });
+try {
+    // --- The lists at the window's height, their heads in view.
+
+    await check('at 1280×900 each long list is as tall as the window allows, past the old boxes, its heads and rows in view at any scroll', async (page) => {
+        await modShown(page);
+        // The heights of the boxes that were: the list of maps 12rem, a tags table 14rem, the matches 20rem.
+        const OLD = { maps: 192, results: 320, lotags: 224, hitags: 224 };
+        const faults = [];
+        for (const id of ['maps', 'results', 'hitags']) {
+            for (const share of [0, 0.5, 1]) {
+                const seen = await page.evaluate(
+                    (id, share) => {
+                        const table = document.getElementById(id);
+                        const box = table.parentElement;
+                        box.scrollIntoView({ block: 'start' });
+                        box.scrollTop = Math.round(share * (box.scrollHeight - box.clientHeight));
+                        return { height: box.clientHeight, long: box.scrollHeight > box.clientHeight + 1, window: innerHeight };
+                    },
+                    id,
+                    share,
+                );
+                await frames(page);
+                const shown = await page.evaluate((id) => {
+                    const table = document.getElementById(id);
+                    const box = table.parentElement.getBoundingClientRect();
+                    const head = table.tHead.rows[0].cells[0].getBoundingClientRect();
+                    // What lies a little above the box's bottom, and under its header.
+                    const at = (y) => document.elementFromPoint(box.left + box.width / 2, y);
+                    const low = at(box.bottom - 6);
+                    const high = at(head.bottom + 6);
+                    const row = (element) => Boolean(element && element.closest('tbody tr:not(.spacer)') && table.contains(element));
+                    return { headTop: head.top - box.top, low: row(low), high: row(high) };
+                }, id);
+                if (share === 0) {
+                    if (!(seen.height > OLD[id])) {
+                        faults.push(`#${id}'s box is ${seen.height} px high, no more than the old ${OLD[id]}`);
+                    }
+                    if (!(seen.height >= seen.window - 160 && seen.height <= seen.window)) {
+                        faults.push(`#${id}'s box is ${seen.height} px high in a window of ${seen.window}`);
+                    }
+                    if (!seen.long) {
+                        faults.push(`#${id} is not longer than its box`);
+                    }
+                }
+                if (Math.abs(shown.headTop) > 1.5) {
+                    faults.push(`at ${share * 100}% #${id}'s heads are ${shown.headTop} px from its box's top`);
+                }
+                if (!shown.low || !shown.high) {
+                    faults.push(`at ${share * 100}% #${id}'s box shows no row ${shown.high ? 'at its bottom' : 'under its heads'}`);
+                }
+            }
+        }
+        assert.deepEqual(faults, []);
+    });
+
+    // --- On a phone: every column inside its box, targets a finger can tap.
+
+    // Per list: the cells whose right edge lies past the box's inner edge,
+    // and whether the box scrolls sideways.
+    const pastTheEdge = (page) =>
+        page.evaluate((ids) => {
+            const faults = [];
+            for (const id of ids) {
+                const table = document.getElementById(id);
+                const box = table.parentElement;
+                if (!box.checkVisibility()) {
+                    faults.push(`#${id} is not shown`);
+                    continue;
+                }
+                box.scrollIntoView({ block: 'start' });
+                const rect = box.getBoundingClientRect();
+                const edge = rect.left + box.clientLeft + box.clientWidth;
+                if (box.scrollWidth > box.clientWidth + 1) {
+                    faults.push(`#${id} is ${box.scrollWidth} px wide in a box of ${box.clientWidth}`);
+                }
+                for (const cell of table.querySelectorAll('th, td')) {
+                    const right = cell.getBoundingClientRect().right;
+                    if (cell.checkVisibility() && !cell.closest('.spacer') && right > edge + 0.5) {
+                        faults.push(`#${id}'s “${cell.textContent}” ends ${Math.round(right - edge)} px past its box`);
+                    }
+                }
+            }
+            return faults;
+        }, LISTS);
+
+    // What a finger can tap (buttons, choices, fields, the rows that act,
+    // a check box's label) less than 44 CSS pixels across either way.
+    const smallTargets = (page) =>
+        page.evaluate(() =>
+            [...document.querySelectorAll('button, select, input, label.check, tr[tabindex]')]
+                .filter((element) => element.checkVisibility() && !(element.type === 'checkbox' && element.closest('label.check')))
+                .map((element) => {
+                    const box = element.getBoundingClientRect();
+                    return { what: element.id || element.dataset.sort || element.dataset.map || element.dataset.value || element.textContent.trim().slice(0, 30), width: box.width, height: box.height };
+                })
+                .filter(({ width, height }) => width < 44 - 0.01 || height < 44 - 0.01)
+                .map(({ what, width, height }) => `${what}: ${Math.round(width)}×${Math.round(height)}`),
+        );
+
+    for (const size of PHONES) {
+        await check(`at ${size.width}×${size.height} no column of the maps, the matches or the tags lies past its box's edge, in this map or every map`, async (page) => {
+            await modShown(page);
+            const faults = await pastTheEdge(page);
+            await page.select('#scope', 'all');
+            await frames(page);
+            faults.push(...(await pastTheEdge(page)).map((fault) => `every map: ${fault}`));
+            assert.deepEqual(faults.slice(0, 12), [], `${faults.length} faults`);
+        }, { size });
+
+        await check(`at ${size.width}×${size.height} every target a finger taps is at least 44 pixels across, before a map, folded and open`, async (page) => {
+            await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            const faults = (await smallTargets(page)).map((fault) => `before a map: ${fault}`);
+            await modShown(page);
+            faults.push(...(await smallTargets(page)).map((fault) => `folded: ${fault}`));
+            await page.click('#controls-toggle');
+            await frames(page);
+            faults.push(...(await smallTargets(page)).map((fault) => `open: ${fault}`));
+            assert.deepEqual(faults.slice(0, 12), [], `${faults.length} targets too small`);
+        }, { size });
+    }
+
+    // --- Folded on a phone: every field's label and the search's whole text.
+
+    // The visible fields of the controls: whether each label can be read
+    // (shown, not clipped to nothing, inside the window and its own box),
+    // and the widths of the search's choice and of its chosen text.
+    const foldedControls = (page) =>
+        page.evaluate(() => {
+            const select = document.querySelector('#mode');
+            // The choice as wide as its chosen option needs, beside it.
+            const probe = document.createElement('select');
+            probe.append(new Option(select.selectedOptions[0].text));
+            probe.className = select.className;
+            probe.style.position = 'absolute';
+            probe.style.width = 'auto';
+            probe.style.minWidth = '0';
+            probe.style.maxWidth = 'none';
+            select.after(probe);
+            const needed = probe.getBoundingClientRect().width;
+            probe.remove();
+            const labels = [...document.querySelectorAll('#controls .field')]
+                .filter((field) => field.checkVisibility())
+                .map((field) => {
+                    const label = field.querySelector('label');
+                    const box = label.getBoundingClientRect();
+                    return {
+                        label: label.textContent,
+                        readable: label.checkVisibility() && box.width >= 20 && box.height >= 10 && box.left >= 0 && box.right <= innerWidth + 0.5 &&
+                            label.scrollWidth <= label.clientWidth + 1 && label.scrollHeight <= label.clientHeight + 1 && getComputedStyle(label).clipPath === 'none',
+                    };
+                });
+            return {
+                folded: document.querySelector('#controls').classList.contains('folded'),
+                labels,
+                choice: { width: select.getBoundingClientRect().width, needed },
+                pageWidth: document.documentElement.scrollWidth,
+                window: innerWidth,
+            };
+        });
+
+    const foldedSizes = PHONES.map((size) => ({ ...size, title: `${size.width}×${size.height}` }));
+    const ANSWERS = { lotag: { lotag: '1' }, hitag: { hitag: '3' }, both: { lotag: '1', hitag: '3' } };
+    for (const { title, ...size } of foldedSizes) {
+        await check(`at ${title} the folded controls show every field's label and the search's whole text, for each search`, async (page) => {
+            await page.setViewport({ deviceScaleFactor: 1, ...size });
+            await pickMap(page, join(mod, 'a53', 'start.map'));
+            const faults = [];
+            for (const mode of ['both', 'lotag', 'hitag']) {
+                await search(page, mode, ANSWERS[mode]);
+                const shown = await foldedControls(page);
+                if (!shown.folded) {
+                    faults.push(`${mode}: the controls are not folded`);
+                }
+                const fields = shown.labels.map((one) => one.label);
+                const wanted = ['Search', ...(mode === 'hitag' ? [] : ['Lotag to search for']), ...(mode === 'lotag' ? [] : ['Hitag to search for'])];
+                if (JSON.stringify(fields) !== JSON.stringify(wanted)) {
+                    faults.push(`${mode}: the fields shown are ${JSON.stringify(fields)}`);
+                }
+                faults.push(...shown.labels.filter((one) => !one.readable).map((one) => `${mode}: “${one.label}” cannot be read`));
+                // A choice's own width is rounded to a whole pixel.
+                if (shown.choice.width + 1 < shown.choice.needed) {
+                    faults.push(`${mode}: the search's choice is ${Math.round(shown.choice.width)} px wide, its text needs ${Math.round(shown.choice.needed)}`);
+                }
+                if (shown.pageWidth > shown.window + 0.5) {
+                    faults.push(`${mode}: the page is ${shown.pageWidth} px wide in a window of ${shown.window}`);
+                }
+            }
+            assert.deepEqual(faults, []);
+        });
+    }
+
+} finally {
+    await close();
+}
+report();
