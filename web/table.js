@@ -12,6 +12,24 @@ import * as columnsOf from './columns.js';
 
 const SPARE_ROWS = 4;
 
+// Printed, a table shows every row, not only those its box would: while
+// the page prints, each table makes them all, and its window of rows
+// again after.
+const tables = new Set();
+let printing = false;
+
+function setPrinting(on) {
+    if (on !== printing) {
+        printing = on;
+        for (const table of tables) {
+            table.renderRows(true);
+        }
+    }
+}
+addEventListener('beforeprint', () => setPrinting(true));
+addEventListener('afterprint', () => setPrinting(false));
+matchMedia('print').addEventListener('change', (event) => setPrinting(event.matches));
+
 // `decorate(element, row, index)` sets a row's own attributes; `sorted(name)`
 // is told when a column's title is chosen.
 function VirtualTable(box, table, { decorate, sorted }) {
@@ -48,6 +66,7 @@ function VirtualTable(box, table, { decorate, sorted }) {
     // The box's height follows the window's, and its rows' height the
     // style sheet's for the window's width: both taken again as they change.
     new ResizeObserver((entries) => this.resized(entries[entries.length - 1].contentRect.height)).observe(box);
+    tables.add(this);
     if (sorted) {
         this.head.addEventListener('click', (event) => {
             const button = dom.closest(event, 'button.sort', this.head);
@@ -164,8 +183,8 @@ VirtualTable.prototype.renderRows = function (always) {
     const count = this.rows.length;
     const top = Math.max(Math.floor((this.scrollTop - this.headerHeight) / this.rowHeight), 0);
     const bottom = Math.ceil((this.scrollTop + this.height) / this.rowHeight);
-    const first = Math.min(Math.max(top - SPARE_ROWS, 0), count);
-    const last = Math.min(bottom + SPARE_ROWS, count);
+    const first = printing ? 0 : Math.min(Math.max(top - SPARE_ROWS, 0), count);
+    const last = printing ? count : Math.min(bottom + SPARE_ROWS, count);
     if (!always && first >= this.window[0] && last <= this.window[1]) {
         return;
     }

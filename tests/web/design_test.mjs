@@ -1,8 +1,8 @@
 // The page as a designer's daily tool, on a mod of 29 maps whose first
 // carries 53 hitags: lists as tall as the window, their column heads in
-// view while they scroll; on a phone, every column inside its box, targets
-// a finger can tap, and the folded controls' labels and the search's whole
-// text.
+// view while they scroll; printed, every row of every list and no button;
+// on a phone, every column inside its box, targets a finger can tap, and
+// the folded controls' labels and the search's whole text.
 //
 // Everything is read through the page's hooks and what it shows, and after
 // an input only once the page has drawn a frame or two.
@@ -39,6 +39,8 @@ writeFileSync(join(mod, 'a53', 'start.map'), mapFile({
     sectors: range(53).map((i) => ({ firstWall: 4 * i, wallCount: 4, lotag: 1, hitag: i + 1 })),
     walls: range(53).flatMap((i) => square(-20000 + 2048 * (i % 8), -9000 + 2048 * Math.floor(i / 8))),
 }));
+const MOD_MAPS = 29;
+const START_HITAGS = 53;
 // lotag 1 lists start.map's 53 sectors, hitag 3 its sector 2 once more.
 const START_MATCHES = 54;
 
@@ -118,6 +120,52 @@ try {
             }
         }
         assert.deepEqual(faults, []);
+    });
+
+    // --- Printed: every row of the lists shown, no button.
+
+    // Per list: the rows made, and whether its box shows them all.
+    const printedLists = (page) =>
+        page.evaluate((ids) => {
+            const out = {};
+            for (const id of ids) {
+                const table = document.getElementById(id);
+                const box = table.parentElement;
+                out[id] = {
+                    rows: table.querySelectorAll('tbody tr[data-map], tbody tr[data-field], tbody tr[data-sector]').length,
+                    whole: box.scrollHeight <= box.clientHeight + 1 && getComputedStyle(box).overflowY === 'visible',
+                };
+            }
+            return out;
+        }, LISTS);
+    const WHOLE = { maps: { rows: MOD_MAPS, whole: true }, results: { rows: START_MATCHES, whole: true }, lotags: { rows: 1, whole: true }, hitags: { rows: START_HITAGS, whole: true } };
+
+    await check(`printed, the list of ${MOD_MAPS} maps, the ${START_MATCHES} matches and the ${START_HITAGS} hitags show every row, and no button; on screen again, a box's worth`, async (page) => {
+        await modShown(page);
+        const before = await printedLists(page);
+        assert.ok(before.hitags.rows < START_HITAGS, `on screen #hitags made all its ${before.hitags.rows} rows`);
+        await page.emulateMediaType('print');
+        await frames(page);
+        assert.deepEqual(await printedLists(page), WHOLE);
+        const buttons = await page.$$eval('button', (all) => all.filter((button) => button.checkVisibility() && !button.classList.contains('sort')).map((button) => button.id || button.textContent));
+        assert.deepEqual(buttons, [], 'buttons are printed');
+        const fields = await page.$$eval('input, select', (all) => all.filter((field) => field.checkVisibility()).map((field) => field.id));
+        assert.deepEqual(fields, [], 'fields are printed');
+        await page.emulateMediaType(null);
+        await frames(page);
+        const after = await printedLists(page);
+        assert.equal(after.hitags.rows, before.hitags.rows, 'on screen again #hitags keeps every row');
+    });
+
+    await check('the browser\'s print (beforeprint, afterprint) makes every row, and a box\'s worth again after', async (page) => {
+        await modShown(page);
+        const rows = () => page.$eval('#hitags', (table) => table.querySelectorAll('tbody tr[data-field]').length);
+        const onScreen = await rows();
+        await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+        assert.equal(await rows(), START_HITAGS, 'beforeprint did not make every row');
+        await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+        await frames(page);
+        assert.equal(await rows(), onScreen);
     });
 
     // --- On a phone: every column inside its box, targets a finger can tap.
