@@ -50,7 +50,7 @@ web_tests=(
     "quality_test.mjs --page --examples"
     # The faults that one state and one render keep out: races, stale hooks, layout, names, the policy.
     "faults_test.mjs --page --tool"
-    # The lists at the window's height and printed whole; on a phone every column in its box, 44-pixel targets and the folded controls' labels.
+    # The lists at the window's height and printed whole; the phone's layout; exports a spreadsheet reads as text; names shown with what hides in them.
     "design_test.mjs --page"
     # The page at work on a folder of maps, against the console tool on each.
     "mod_test.mjs --page --tool"

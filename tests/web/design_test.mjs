@@ -2,19 +2,21 @@
 // carries 53 hitags: lists as tall as the window, their column heads in
 // view while they scroll; printed, every row of every list and no button;
 // on a phone, every column inside its box, targets a finger can tap, and
-// the folded controls' labels and the search's whole text.
+// the folded controls' labels and the search's whole text; exports that a
+// spreadsheet cannot run as formulas, with their numbers as numbers; and
+// names whose hidden characters are shown, never passing for another name.
 //
 // Everything is read through the page's hooks and what it shows, and after
 // an input only once the page has drawn a frame or two.
 //
 //   node design_test.mjs --page DIR/index.html
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
 import { mapFile, range, writeMod } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { page: { type: 'string' } } });
@@ -44,6 +46,17 @@ const START_HITAGS = 53;
 // lotag 1 lists start.map's 53 sectors, hitag 3 its sector 2 once more.
 const START_MATCHES = 54;
 
+// A folder of maps named `names`, each of one sector of lotag -1 whose
+// first wall is at -1, -1: every number of its report line negative.
+function namedFolder(folder, names) {
+    const root = join(work, folder);
+    mkdirSync(root);
+    for (const name of names) {
+        writeFileSync(join(root, name), mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: -1 }], walls: square(-1, -1) }));
+    }
+    return root;
+}
+
 // Picks the folder at `root` with #folder and waits until its first map is
 // shown and every map is read.
 async function pickFolder(page, root) {
@@ -59,6 +72,30 @@ async function modShown(page) {
     await search(page, 'both', { lotag: '1', hitag: '3' });
     await page.waitForFunction((count) => document.querySelectorAll('#results tr[data-sector]').length > 0 && document.querySelector('#results').getAttribute('aria-rowcount') === String(count + 1), { timeout: 5000 }, START_MATCHES);
     await frames(page);
+}
+
+// Catches what the page puts on the clipboard; the returned function
+// clicks a button and gives the text it copied.
+async function catchClipboard(page) {
+    await page.evaluate(() => {
+        window.copiedTexts = [];
+        navigator.clipboard.writeText = (text) => {
+            window.copiedTexts.push(text);
+            return Promise.resolve();
+        };
+    });
+    return async (button) => {
+        const before = await page.evaluate(() => window.copiedTexts.length);
+        await page.click(button);
+        await page.waitForFunction((count) => window.copiedTexts.length > count, { timeout: 5000 }, before);
+        return page.evaluate(() => window.copiedTexts[window.copiedTexts.length - 1]);
+    };
+}
+
+async function downloadOf(page, button) {
+    const folder = mkdtempSync(join(work, 'downloads-'));
+    const name = (await downloaded(page, button, folder)).toString('utf8');
+    return readFileSync(join(folder, name), 'utf8');
 }
 
 // The lists, by the table's id: the boxes that scroll them.
@@ -303,6 +340,85 @@ try {
             assert.deepEqual(faults, []);
         });
     }
+
+    // --- Exports a spreadsheet reads as text and numbers, never as formulas.
+
+    const FORMULAS = ['=HYPERLINK("x","click").map', '+a.map', '-b.map', '@c.map', '\tt.map', '\rr.map'];
+    const formulas = namedFolder('formulas', [...FORMULAS, 'plain.map']);
+    // Each map's report line: lotag -1 searched, found in sector 0 of 4 walls at -1, -1.
+    const NUMBERS = ['lotag', '0', '4', '-1', '-1', '-1', '0'];
+    const quoted = (text) => '"' + text.replace(/"/g, '""') + '"';
+
+    await check('every map\'s CSV and copy begin a formula-like name with a quote mark inside its quotes, and write the numbers as numbers', async (page) => {
+        await pickFolder(page, formulas);
+        await search(page, 'lotag', { lotag: '-1' });
+        const copied = await catchClipboard(page);
+        const wanted = (separator) =>
+            [
+                ['map', 'search', 'sector', 'walls', 'x', 'y', 'lotag', 'hitag'].join(separator),
+                ...[...FORMULAS, 'plain.map'].sort().map((name) => [FORMULAS.includes(name) ? quoted("'" + name) : name, ...NUMBERS].join(separator)),
+            ];
+        const csv = await downloadOf(page, '#csv-all');
+        assert.deepEqual(csv.split('\r\n'), [...wanted(','), '']);
+        const text = await copied('#copy-all');
+        assert.deepEqual(text.split('\n'), [...wanted('\t'), '']);
+        // The map's own: its numbers as they are.
+        assert.equal(await copied('#copy'), ['search\tsector\twalls\tx\ty\tlotag\thitag', NUMBERS.join('\t'), ''].join('\n'));
+    });
+
+    // --- Names shown with what would hide in them.
+
+    const NAMES = [
+        // A right-to-left override: as it is, it reads "bad" then "gpj.exe.map" backwards.
+        ['bad\u202Egpj.exe.map', 'bad\\u202Egpj.exe.map'],
+        ['two\nlines.map', 'two\\u000Alines.map'],
+        ['zero\u200Bwidth.map', 'zero\\u200Bwidth.map'],
+        ['iso\u2066late\u2069.map', 'iso\\u2066late\\u2069.map'],
+        // é as one character, and as e and a combining accent.
+        ['caf\u00E9.map', 'caf\u00E9.map'],
+        ['cafe\u0301.map', 'cafe\\u0301.map'],
+    ];
+    const names = namedFolder('names', NAMES.map(([name]) => name));
+    // Controls, combining marks, zero-width characters, bidirectional marks, overrides and isolates.
+    const HIDDEN = /[\p{Cc}\p{M}\u200B-\u200F\u202A-\u202E\u2066-\u2069]/u;
+
+    await check('a name\'s controls, line ends, bidirectional overrides and isolates, zero-width characters and combining accents are shown as escapes in #maps and #command, and kept in the hooks, the exports and the link', async (page) => {
+        await pickFolder(page, names);
+        await search(page, 'lotag', { lotag: '-1' });
+        const cells = await page.$$eval('#maps tr[data-map]', (rows) => rows.map((row) => [row.dataset.map, row.cells[0].textContent]));
+        // Each name inside the folder, and as the page shows it, without the folder's name.
+        const shownOf = new Map(cells.map(([map, text]) => [map.replace(/^names\//, ''), text.replace(/^names\//, '')]));
+        assert.deepEqual([...shownOf.keys()].sort(), NAMES.map(([name]) => name).sort(), 'data-map does not keep the names as they are');
+        for (const [name, shown] of NAMES) {
+            assert.equal(shownOf.get(name), shown, `${JSON.stringify(name)} is shown as ${JSON.stringify(shownOf.get(name))}`);
+            assert.doesNotMatch(shownOf.get(name), HIDDEN);
+        }
+        // The two cafés do not look alike, composed or not.
+        const [composed, decomposed] = [shownOf.get('caf\u00E9.map'), shownOf.get('cafe\u0301.map')];
+        assert.notEqual(composed.normalize('NFC'), decomposed.normalize('NFC'));
+        // Shown, the override's map names itself as it is in #command.
+        await page.click('#maps tr[data-map$="gpj.exe.map"]');
+        await page.waitForFunction(() => document.querySelector('#command').textContent.includes('gpj.exe.map') && !document.querySelector('[aria-busy="true"]'), { timeout: 10000 });
+        const command = await page.$eval('#command', (element) => element.textContent);
+        assert.ok(command.includes('bad\\u202Egpj.exe.map'), `#command: ${JSON.stringify(command)}`);
+        assert.doesNotMatch(command, HIDDEN);
+        // The exports and the link keep the name as it is.
+        const copied = await catchClipboard(page);
+        const text = await copied('#copy-all');
+        assert.ok(text.includes('\nbad\u202Egpj.exe.map\t'), 'the copy does not hold the name as it is');
+        const link = await copied('#copy-link');
+        assert.equal(new URLSearchParams(new URL(link).hash.slice(1)).get('map'), 'bad\u202Egpj.exe.map');
+    });
+
+    // A folder's paths come with a backslash turned into a slash: a file picked alone keeps it.
+    const backslash = join(work, 'back\\u202E.map');
+    writeFileSync(backslash, mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: -1 }], walls: square(-1, -1) }));
+
+    await check('a backslash that would begin an escape is shown as one itself', async (page) => {
+        await pickMap(page, backslash);
+        const command = await page.$eval('#command', (element) => element.textContent);
+        assert.ok(command.includes("'back\\u005Cu202E.map'"), `#command: ${JSON.stringify(command)}`);
+    });
 
 } finally {
     await close();
