@@ -3,17 +3,21 @@
 // view while they scroll; printed, every row of every list and no button;
 // on a phone, every column inside its box, targets a finger can tap, and
 // the folded controls' labels and the search's whole text; exports that a
-// spreadsheet cannot run as formulas, with their numbers as numbers; and
-// names whose hidden characters are shown, never passing for another name.
+// spreadsheet cannot run as formulas, with their numbers as numbers;
+// names whose hidden characters are shown, never passing for another
+// name; and a page of one file, styled by its own style sheet alone,
+// which its policy names by its hash.
 //
 // Everything is read through the page's hooks and what it shows, and after
 // an input only once the page has drawn a frame or two.
 //
 //   node design_test.mjs --page DIR/index.html
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
@@ -420,6 +424,74 @@ try {
         assert.ok(command.includes("'back\\u005Cu202E.map'"), `#command: ${JSON.stringify(command)}`);
     });
 
+    // --- One file, styled by its own style sheet alone.
+
+    const html = readFileSync(options.page, 'utf8');
+    const styles = [...html.matchAll(/<style>([^]*?)<\/style>/g)].map((match) => match[1]);
+    const policy = html.match(/http-equiv="Content-Security-Policy"\s+content="([^"]*)"/)[1];
+    const intruder = join(work, 'intruder.css');
+    writeFileSync(intruder, 'body { background: rgb(255, 0, 0) !important; }\n');
+
+    await check('the page is index.html alone, its one style sheet in it, which its policy\'s style-src names by its hash and nothing else', async (page) => {
+        assert.deepEqual(readdirSync(dirname(options.page)), ['index.html'], 'the page\'s folder holds more than index.html');
+        assert.doesNotMatch(html, /<link[^>]*stylesheet/i, 'the page links a style sheet');
+        assert.equal(styles.length, 1, 'the page holds no style sheet of its own');
+        const directive = policy.split(';').map((part) => part.trim().split(/\s+/)).find((words) => words[0] === 'style-src');
+        const hash = `'sha256-${createHash('sha256').update(styles[0], 'utf8').digest('base64')}'`;
+        assert.deepEqual(directive, ['style-src', hash]);
+        const applied = await page.evaluate(() => ({
+            sheets: [...document.styleSheets].map((sheet) => [sheet.ownerNode.localName, sheet.href]),
+            maxWidth: getComputedStyle(document.body).maxWidth,
+        }));
+        assert.deepEqual(applied, { sheets: [['style', null]], maxWidth: '1440px' });
+    });
+
+    const intruders = [
+        ['a style sheet from a file beside the maps', 'file', 'style-src-elem'],
+        ['a style element added by a script', 'element', 'style-src-elem'],
+        ['a style attribute written into markup', 'attribute', 'style-src-attr'],
+    ];
+    for (const [title, kind, directive] of intruders) {
+        await check(`the page's policy refuses ${title}`, async (page) => {
+            await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            await page.evaluate((kind, href) => {
+                window.violations = [];
+                document.addEventListener('securitypolicyviolation', (event) => window.violations.push(event.effectiveDirective));
+                const red = 'background: rgb(255, 0, 0) !important';
+                if (kind === 'file') {
+                    document.head.append(Object.assign(document.createElement('link'), { rel: 'stylesheet', href }));
+                } else if (kind === 'element') {
+                    document.head.append(Object.assign(document.createElement('style'), { textContent: `body { ${red} }` }));
+                } else {
+                    document.body.insertAdjacentHTML('beforeend', `<div id="intruder" style="${red}; position: fixed; inset: 0"></div>`);
+                }
+            }, kind, pathToFileURL(intruder).href);
+            await page.waitForFunction(() => window.violations.length > 0, { timeout: 5000 }).catch(() => {});
+            const { red, violations } = await page.evaluate(() => ({
+                red: [document.body, document.querySelector('#intruder')].some((element) => element && getComputedStyle(element).backgroundColor === 'rgb(255, 0, 0)'),
+                violations: window.violations,
+            }));
+            assert.equal(red, false, 'the intruding style applies');
+            assert.ok(violations.includes(directive), `violations: ${JSON.stringify(violations)}`);
+        }, { allowed: /Content Security Policy|Refused to (load|apply)/ });
+    }
+
+    await check('the page\'s own scripts style it through its policy: no violation through a mod, a phone\'s layout and print', async (page) => {
+        await page.evaluate(() => {
+            window.violations = [];
+            document.addEventListener('securitypolicyviolation', (event) => window.violations.push(`${event.effectiveDirective} ${event.sample}`));
+        });
+        await modShown(page);
+        await page.click('#maps tr[data-map$="e1m2.map"]');
+        await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1 });
+        await frames(page);
+        await page.click('#show-plan');
+        await page.emulateMediaType('print');
+        await frames(page);
+        await page.emulateMediaType(null);
+        await frames(page);
+        assert.deepEqual(await page.evaluate(() => window.violations), []);
+    });
 } finally {
     await close();
 }
