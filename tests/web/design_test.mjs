@@ -1,12 +1,12 @@
 // The page as a designer's daily tool, on a mod of 29 maps whose first
 // carries 53 hitags: lists as tall as the window, their column heads in
 // view while they scroll; printed, every row of every list and no button;
-// on a phone, every column inside its box, targets a finger can tap, and
-// the folded controls' labels and the search's whole text; exports that a
-// spreadsheet cannot run as formulas, with their numbers as numbers;
-// names whose hidden characters are shown, never passing for another
-// name; and a page of one file, styled by its own style sheet alone,
-// which its policy names by its hash.
+// on a phone and at 200% and 400% zoom, every column inside its box,
+// targets a finger can tap, the folded controls' labels and the search's
+// whole text; exports that a spreadsheet cannot run as formulas, with
+// their numbers as numbers; names whose hidden characters are shown,
+// never passing for another name; and a page of one file, styled by its
+// own style sheet alone, which its policy names by its hash.
 //
 // Everything is read through the page's hooks and what it shows, and after
 // an input only once the page has drawn a frame or two.
@@ -107,6 +107,13 @@ const LISTS = ['maps', 'results', 'lotags', 'hitags'];
 
 const SIZE = { width: 1280, height: 900 };
 const PHONES = [{ width: 390, height: 844 }, { width: 360, height: 740 }];
+// A window of 1280 × 900 at 200% and at 400%: as many CSS pixels as a
+// window of half and a quarter the size, each two and four device pixels.
+const ZOOMS = [
+    { title: '200% zoom', width: 640, height: 450, deviceScaleFactor: 2 },
+    { title: '400% zoom', width: 320, height: 225, deviceScaleFactor: 4 },
+];
+
 const { check, close, report } = await checks(options.page, work, { size: SIZE });
 try {
     // --- The lists at the window's height, their heads in view.
@@ -275,7 +282,7 @@ try {
         }, { size });
     }
 
-    // --- Folded on a phone: every field's label and the search's whole text.
+    // --- Folded, zoomed or on a phone: every field's label and the search's whole text.
 
     // The visible fields of the controls: whether each label can be read
     // (shown, not clipped to nothing, inside the window and its own box),
@@ -314,7 +321,7 @@ try {
             };
         });
 
-    const foldedSizes = PHONES.map((size) => ({ ...size, title: `${size.width}×${size.height}` }));
+    const foldedSizes = [...ZOOMS, ...PHONES.map((size) => ({ ...size, title: `${size.width}×${size.height}` }))];
     const ANSWERS = { lotag: { lotag: '1' }, hitag: { hitag: '3' }, both: { lotag: '1', hitag: '3' } };
     for (const { title, ...size } of foldedSizes) {
         await check(`at ${title} the folded controls show every field's label and the search's whole text, for each search`, async (page) => {
