@@ -350,6 +350,7 @@ map_writer::SpriteFields test_sprite(int i) {
 
 std::vector<map_writer::SpriteFields> test_sprites(int count) {
     std::vector<map_writer::SpriteFields> sprites;
+    sprites.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         sprites.push_back(test_sprite(i));
     }
