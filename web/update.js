@@ -198,13 +198,18 @@ function listed(state, { pick, picked, from }, patch = {}) {
     }), { type: 'read', pick, entries, fresh: true });
 }
 
-// Shows the map at `index`, its bytes read again from its file.
+// Shows the map at `index`, its bytes read again from its file. The map
+// shown, chosen again, is read no more, but it is the newer choice all
+// the same: what another map chosen before it reads is dropped.
 function choseMap(state, { index }) {
     const entry = state.maps[index];
-    if (!entry || index === state.shown) {
+    if (!entry) {
         return null;
     }
     const shows = state.shows + 1;
+    if (index === state.shown) {
+        return to({ shows });
+    }
     return to({ shows }, { type: 'show', show: shows, pick: state.picks, index, entry });
 }
 

@@ -352,6 +352,85 @@ try {
         assert.doesNotMatch(command, /older/);
     });
 
+    // --- Reads that outlive their turn: what the page shows is what the latest action asked for.
+
+    // The browser's pickers, standing in: handles on `files` ({ name: bytes }),
+    // all of them through the file picker and as the folder `folder` through
+    // the directory picker. The n-th read of a file answers after
+    // delays[name][n - 1] ms (at once where none is given), as a slow disk
+    // would; window.reads and window.answered count each file's reads.
+    const fakeFiles = (page, folder, files, delays = {}) =>
+        page.evaluate((folder, files, delays) => {
+            const data = new Map(files.map(([name, bytes]) => [name, new Uint8Array(bytes)]));
+            window.reads = {};
+            window.answered = {};
+            const handle = (name) => ({
+                kind: 'file',
+                name,
+                getFile: () => {
+                    const n = (window.reads[name] = (window.reads[name] || 0) + 1);
+                    const file = new File([data.get(name)], name);
+                    return new Promise((done) => setTimeout(() => {
+                        window.answered[name] = (window.answered[name] || 0) + 1;
+                        done(file);
+                    }, (delays[name] || [])[n - 1] || 0));
+                },
+            });
+            window.showOpenFilePicker = () => Promise.resolve([...data.keys()].map(handle));
+            window.showDirectoryPicker = () => Promise.resolve({
+                kind: 'directory',
+                name: folder,
+                async *values() {
+                    for (const name of data.keys()) {
+                        yield handle(name);
+                    }
+                },
+            });
+        }, folder, Object.entries(files).map(([name, bytes]) => [name, [...bytes]]), delays);
+    // The maps of the cases below, each written to disk for the console tool too: `n` sectors of lotag 5.
+    const raceMap = (name, n) => {
+        const bytes = mapFile({ sectors: range(n).map(() => ({ firstWall: 0, wallCount: 4, lotag: 5 })), walls: square(0, 0) });
+        write(name, bytes);
+        return bytes;
+    };
+    // Which map the page shows, and whether it shows the console's bytes for it.
+    const showsMap = async (page, name) => {
+        const [report, command] = await page.evaluate(() => [document.querySelector('#report').textContent, document.querySelector('#command').textContent]);
+        const tool = await runTool(options.tool, work, name, 'lotag', { lotag: '5' });
+        return { named: command.includes(`tagfind ${name} -lotag`), bytes: report === tool.stdout.toString('utf8') };
+    };
+    // Waits for the read that the test holds back to answer: the fault
+    // shows after it, and a page without it shows nothing new then, so
+    // it is given half a second more, far more than a small map takes, and its frames.
+    const afterAnswered = async (page, name, count) => {
+        await page.waitForFunction((name, count) => window.answered[name] >= count, { timeout: 8000 }, name, count);
+        await new Promise((done) => setTimeout(done, 500));
+        await frames(page);
+    };
+
+    const showRaces = [
+        // The map shown chosen again counts as the newer choice.
+        ['the map shown chosen again', 'race-a.map'],
+        // The newer choice's read answers first; the older one's must not follow it.
+        ['a third map chosen, read at once', 'race-c.map'],
+    ];
+    for (const [title, last] of showRaces) {
+        await check(`a map chosen in #maps while another chosen before it is still read, ${title}: ${last} is shown once the other's read answers`, async (page) => {
+            const files = { 'race-a.map': raceMap('race-a.map', 1), 'race-b.map': raceMap('race-b.map', 2), 'race-c.map': raceMap('race-c.map', 3) };
+            await search(page, 'lotag', { lotag: '5' });
+            await fakeFiles(page, 'race', files, { 'race-b.map': [0, 1500] });
+            await shownAfter(page, () => page.click('#map'));
+            await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all');
+            assert.deepEqual(await showsMap(page, 'race-a.map'), { named: true, bytes: true }, 'the first map is not shown');
+            await page.click('#maps tr[data-map="race-b.map"]');
+            await page.waitForFunction(() => window.reads['race-b.map'] === 2);
+            await page.click(`#maps tr[data-map="${last}"]`);
+            await afterAnswered(page, 'race-b.map', 2);
+            assert.deepEqual(await showsMap(page, last), { named: true, bytes: true }, `${last}, chosen last, is not shown`);
+            assert.deepEqual(await page.$$eval('#maps tr.shown', (rows) => rows.map((row) => row.dataset.map)), [last], 'the list marks another map as shown');
+        });
+    }
+
     // --- After a refused map nothing of the one before it is left.
 
     await check('a refused map after a good one leaves none of its free values, tags, rows or marks', async (page) => {
