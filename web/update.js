@@ -65,7 +65,8 @@ function withReads(maps, batch) {
 }
 
 // What changed between two readings of the maps, by name: the maps
-// added, removed, and those whose bytes differ.
+// added, removed, and those whose bytes differ. A map whose first
+// reading had not ended is no change: nothing was known of it.
 function changesOf(before, after) {
     const old = new Map(before.map((entry) => [entry.name, entry]));
     const changes = [];
@@ -73,7 +74,7 @@ function changesOf(before, after) {
         const was = old.get(entry.name);
         if (!was) {
             changes.push({ name: entry.name, change: 'added', before: null, after: entry.read });
-        } else if (!was.read || was.read.fingerprint !== entry.read.fingerprint) {
+        } else if (was.read && was.read.fingerprint !== entry.read.fingerprint) {
             changes.push({ name: entry.name, change: 'changed', before: was.read, after: entry.read });
         }
         old.delete(entry.name);

@@ -393,11 +393,12 @@ try {
         write(name, bytes);
         return bytes;
     };
-    // Which map the page shows, and whether it shows the console's bytes for it.
-    const showsMap = async (page, name) => {
+    // Whether the page shows the map `name` (in the folder `folder`, if
+    // any), and the console's bytes for it.
+    const showsMap = async (page, name, folder) => {
         const [report, command] = await page.evaluate(() => [document.querySelector('#report').textContent, document.querySelector('#command').textContent]);
         const tool = await runTool(options.tool, work, name, 'lotag', { lotag: '5' });
-        return { named: command.includes(`tagfind ${name} -lotag`), bytes: report === tool.stdout.toString('utf8') };
+        return { named: command.includes(`tagfind ${folder ? `${folder}/` : ''}${name} -lotag`), bytes: report === tool.stdout.toString('utf8') };
     };
     // Waits for the read that the test holds back to answer: the fault
     // shows after it, and a page without it shows nothing new then, so
@@ -430,6 +431,21 @@ try {
             assert.deepEqual(await page.$$eval('#maps tr.shown', (rows) => rows.map((row) => row.dataset.map)), [last], 'the list marks another map as shown');
         });
     }
+
+    await check('#reload pressed while a folder\'s maps are still read lists no map as changed, and shows every map as it is', async (page) => {
+        // The first reading of every map but the first answers after 3 s; the second at once.
+        const names = range(6).map((i) => `reread-${i}.map`);
+        const files = Object.fromEntries(names.map((name, i) => [name, raceMap(name, i + 1)]));
+        await search(page, 'lotag', { lotag: '5' });
+        await fakeFiles(page, 'reread', files, Object.fromEntries(names.slice(1).map((name) => [name, [3000, 0]])));
+        await shownAfter(page, () => page.click('#folder'));
+        assert.equal(await page.$eval('#reading-line', (line) => line.checkVisibility()), true, 'the folder is no longer read');
+        await page.click('#reload');
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all' && document.querySelector('#last-read').textContent !== '', { timeout: 8000 });
+        await frames(page);
+        assert.deepEqual(await page.$$eval('#changes li', (items) => items.map((item) => item.textContent)), [], 'maps not read before are listed as changed');
+        assert.deepEqual(await page.$$eval('#maps tbody tr[data-map]', (rows) => rows.map((row) => [row.dataset.map, row.dataset.sectors])), names.map((name, i) => [`reread/${name}`, String(i + 1)]));
+    });
 
     // --- After a refused map nothing of the one before it is left.
 
