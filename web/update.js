@@ -145,24 +145,30 @@ function read(state, message) {
     return to(patch, ...effects);
 }
 
-// A reload's maps all read: they replace the maps listed, the shown map shown as it is now.
+// A reload's maps all read: they replace the maps listed. The map shown
+// stays shown, as it is now where it has not been shown anew since the
+// reload began, or else as it was read then (a choice meanwhile is kept);
+// where it is gone, the map shown when the reload began, or else the first.
 function reloaded(state, reading, at) {
     const maps = reading.maps;
+    const name = state.maps[state.shown] ? state.maps[state.shown].name : null;
+    const kept = name === null ? -1 : maps.findIndex((entry) => entry.name === name);
     const patch = {
         maps,
         listed: maps,
         skipped: reading.skipped,
-        shown: reading.shownAt,
-        shownBytes: reading.shownBytes,
         lastRead: at,
         reading: null,
-        changes: changesOf(reading.before, maps),
+        changes: changesOf(state.maps, maps),
     };
-    if (reading.kept < 0) {
-        Object.assign(patch, CLEARED);
+    const effects = [];
+    if (kept >= 0 && (name !== reading.from.shownName || state.shownAnew !== reading.from.shownAnew)) {
+        patch.shown = kept;
+    } else {
+        Object.assign(patch, { shown: reading.shownAt, shownBytes: reading.shownBytes }, kept >= 0 ? {} : CLEARED);
+        effects.push(showAnew(state, patch).effect);
     }
-    const effect = showAnew(state, patch).effect;
-    return to(patch, effect);
+    return to(patch, ...effects);
 }
 
 // Reads every map again from disk, where the browser gave a handle on
@@ -178,24 +184,24 @@ function reload(state) {
         return to({ readNote: 'chooser' });
     }
     const picks = state.picks + 1;
-    const patch = { picks, shows: state.shows + 1, readNote: '' };
-    const shownName = state.maps[state.shown] ? state.maps[state.shown].name : null;
-    const from = { before: state.maps, shownName };
+    const patch = { picks, readNote: '' };
+    const from = { shownName: state.maps[state.shown] ? state.maps[state.shown].name : null, shownAnew: state.shownAnew };
     if (folder) {
         return to(patch, { type: 'list', pick: picks, folder, from });
     }
     return listed(Object.assign({}, state, patch), { pick: picks, picked: { entries: state.maps, skipped: state.skipped, folder: state.folder }, from }, patch);
 }
 
-// A reload's maps listed: each read again.
+// A reload's maps listed: each read again, and the bytes of the map shown
+// (or else of the first) kept.
 function listed(state, { pick, picked, from }, patch = {}) {
     if (pick !== state.picks) {
         return null;
     }
     const entries = picked.entries.map((entry) => Object.assign({}, entry, { read: null }));
-    const kept = entries.findIndex((entry) => entry.name === from.shownName);
+    const shownAt = Math.max(entries.findIndex((entry) => entry.name === from.shownName), 0);
     return to(Object.assign(patch, {
-        reading: { kind: 'reload', done: 0, total: entries.length, maps: entries, kept, shownAt: Math.max(kept, 0), shownBytes: null, skipped: picked.skipped, before: from.before },
+        reading: { kind: 'reload', done: 0, total: entries.length, maps: entries, shownAt, shownBytes: null, skipped: picked.skipped, from },
     }), { type: 'read', pick, entries, fresh: true });
 }
 
@@ -211,14 +217,17 @@ function choseMap(state, { index }) {
     if (index === state.shown) {
         return to({ shows });
     }
-    return to({ shows }, { type: 'show', show: shows, pick: state.picks, index, entry });
+    return to({ shows }, { type: 'show', show: shows, entry });
 }
 
-function showRead(state, message) {
-    if (message.show !== state.shows || message.pick !== state.picks) {
+// A map chosen, read: shown, found by its name among the maps as they
+// are now (a reload may have listed them anew meanwhile).
+function showRead(state, { show, name, bytes }) {
+    const index = state.maps.findIndex((entry) => entry.name === name);
+    if (show !== state.shows || index < 0) {
         return null;
     }
-    const patch = Object.assign({ shown: message.index, shownBytes: { bytes: message.bytes } }, CLEARED);
+    const patch = Object.assign({ shown: index, shownBytes: { bytes } }, CLEARED);
     return to(patch, showAnew(state, patch).effect);
 }
 

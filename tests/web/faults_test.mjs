@@ -447,6 +447,22 @@ try {
         assert.deepEqual(await page.$$eval('#maps tbody tr[data-map]', (rows) => rows.map((row) => [row.dataset.map, row.dataset.sectors])), names.map((name, i) => [`reread/${name}`, String(i + 1)]));
     });
 
+    await check('a map chosen in #maps while #reload reads the maps again stays shown once they are all read', async (page) => {
+        // The second reading of the last map answers after 1.5 s.
+        const files = { 'undo-a.map': raceMap('undo-a.map', 1), 'undo-b.map': raceMap('undo-b.map', 2), 'undo-c.map': raceMap('undo-c.map', 3) };
+        await search(page, 'lotag', { lotag: '5' });
+        await fakeFiles(page, 'undo', files, { 'undo-c.map': [0, 1500] });
+        await shownAfter(page, () => page.click('#folder'));
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
+        await page.click('#reload');
+        await page.waitForFunction(() => window.reads['undo-c.map'] === 2);
+        await page.click('#maps tr[data-map="undo/undo-b.map"]');
+        await page.waitForFunction(() => /tagfind undo\/undo-b\.map -lotag/.test(document.querySelector('#command').textContent));
+        await afterAnswered(page, 'undo-c.map', 2);
+        assert.deepEqual(await showsMap(page, 'undo-b.map', 'undo'), { named: true, bytes: true }, 'the map chosen is no longer shown');
+        assert.deepEqual(await page.$$eval('#maps tr.shown', (rows) => rows.map((row) => row.dataset.map)), ['undo/undo-b.map'], 'the list marks another map as shown');
+    });
+
     // --- After a refused map nothing of the one before it is left.
 
     await check('a refused map after a good one leaves none of its free values, tags, rows or marks', async (page) => {
