@@ -31,8 +31,13 @@ addEventListener('afterprint', () => setPrinting(false));
 matchMedia('print').addEventListener('change', (event) => setPrinting(event.matches));
 
 // `decorate(element, row, index)` sets a row's own attributes; `sorted(name)`
-// is told when a column's title is chosen.
-function VirtualTable(box, table, { decorate, sorted }) {
+// is told when a column's title is chosen, `chose(row)` when a row is
+// (clicked, or Enter or Space on it), `pointed(row)` when the pointer comes
+// onto a row (null: off the table), each with the row as it was given to
+// show(); `scrolled()` when the box is scrolled, so that the next frame
+// shows the rows then in view. The table changes the page only when the
+// frame's render calls it.
+function VirtualTable(box, table, { decorate, sorted, chose, pointed, scrolled }) {
     this.box = box;
     this.table = table;
     this.head = table.tHead || table.createTHead();
@@ -51,17 +56,14 @@ function VirtualTable(box, table, { decorate, sorted }) {
     this.window = [0, 0];
     this.scrollTop = 0;
     this.height = 0;
-    this.pending = 0;
     this.top = this.spacer();
     this.bottom = this.spacer();
+    // What each sort button and each row made stands for.
+    this.sortOf = new WeakMap();
+    this.rowOf = new WeakMap();
     box.addEventListener('scroll', () => {
         this.scrollTop = box.scrollTop;
-        if (!this.pending) {
-            this.pending = requestAnimationFrame(() => {
-                this.pending = 0;
-                this.renderRows(false);
-            });
-        }
+        scrolled();
     });
     // The box's height follows the window's, and its rows' height the
     // style sheet's for the window's width: both taken again as they change.
@@ -70,10 +72,29 @@ function VirtualTable(box, table, { decorate, sorted }) {
     if (sorted) {
         this.head.addEventListener('click', (event) => {
             const button = dom.closest(event, 'button.sort', this.head);
-            if (button) {
-                sorted(button.dataset.sort);
+            if (button && this.sortOf.has(button)) {
+                sorted(this.sortOf.get(button));
             }
         });
+    }
+    const rowAt = (event) => {
+        const element = dom.closest(event, 'tr', this.body);
+        return element && this.rowOf.has(element) ? this.rowOf.get(element) : null;
+    };
+    if (chose) {
+        const choose = (event) => {
+            const row = rowAt(event);
+            if (row && (event.type === 'click' || event.key === 'Enter' || event.key === ' ')) {
+                chose(row);
+                event.preventDefault();
+            }
+        };
+        this.body.addEventListener('click', choose);
+        this.body.addEventListener('keydown', choose);
+    }
+    if (pointed) {
+        table.addEventListener('mouseover', (event) => pointed(rowAt(event)));
+        table.addEventListener('mouseleave', () => pointed(null));
     }
 }
 
@@ -96,7 +117,13 @@ VirtualTable.prototype.setColumns = function (columns) {
     this.setWidths();
     const cells = columns.map((column) => {
         const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align });
-        cell.append(column.sorts ? dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title }, [column.title]) : column.title);
+        if (column.sorts) {
+            const button = dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title }, [column.title]);
+            this.sortOf.set(button, column.name);
+            cell.append(button);
+        } else {
+            cell.append(column.title);
+        }
         return cell;
     });
     this.head.replaceChildren(dom.make('tr', {}, cells));
@@ -111,6 +138,7 @@ VirtualTable.prototype.setColumns = function (columns) {
     }
     this.pool = [];
     this.window = [0, 0];
+    this.columnsNew = true;
 };
 
 // Each column room for its widest text and its cell's padding.
@@ -156,13 +184,27 @@ VirtualTable.prototype.resized = function (height) {
     }
     this.height = height;
     this.readHeights();
+    // Told after the frame's layout and before its paint, as the page's
+    // own size observer is: the rows follow in the same frame, with no
+    // frame of too few rows between.
     this.renderRows(true);
 };
 
-// Shows `rows` in that order; `sort` ({ column, descending }) marks the
-// sorted column's header.
-VirtualTable.prototype.show = function (rows, sort) {
+// Shows `rows` in that order, the ones in view made; `sort` ({ column,
+// descending }) marks the sorted column's header. The same rows again
+// make only those that came into view since, or, `redecorate`, decorate
+// the rows made anew.
+VirtualTable.prototype.show = function (rows, sort, redecorate) {
+    if (rows === this.rows && sort === this.sort && !this.columnsNew) {
+        this.renderRows(false);
+        if (redecorate) {
+            this.redecorate();
+        }
+        return;
+    }
     this.rows = rows;
+    this.sort = sort;
+    this.columnsNew = false;
     this.setWidths();
     dom.setAttr(this.table, 'aria-rowcount', rows.length + 1);
     this.headers.forEach((cell, k) => {
@@ -199,6 +241,7 @@ VirtualTable.prototype.renderRows = function (always) {
         dom.setClass(element, 'odd', i % 2 === 1);
         // The header row is row 1.
         dom.setAttr(element, 'aria-rowindex', i + 2);
+        this.rowOf.set(element, row);
         this.decorate(element, row, i);
         made.push(element);
     }
@@ -246,22 +289,6 @@ VirtualTable.prototype.rowAt = function (slot) {
 VirtualTable.prototype.redecorate = function () {
     for (let i = this.window[0]; i < this.window[1]; ++i) {
         this.decorate(this.pool[i - this.window[0]].element, this.rows[i], i);
-    }
-};
-
-// Scrolls row `index` into the box's view.
-VirtualTable.prototype.reveal = function (index) {
-    const top = this.headerHeight + index * this.rowHeight;
-    let scrollTop = this.scrollTop;
-    if (top < scrollTop + this.headerHeight) {
-        scrollTop = top - this.headerHeight;
-    } else if (top + this.rowHeight > scrollTop + this.height) {
-        scrollTop = top + this.rowHeight - this.height;
-    }
-    if (scrollTop !== this.scrollTop) {
-        this.scrollTop = Math.max(scrollTop, 0);
-        this.box.scrollTop = this.scrollTop;
-        this.renderRows(false);
     }
 };
 
