@@ -15,38 +15,34 @@ function column(name, title, width, value, more) {
     return Object.freeze(Object.assign({ name, title, width, value, text: null, key: value, sorts: true, align: 'end' }, more));
 }
 
-// A report line of the table of matches: { search, searchIndex, sector,
-// wallCount, hasCoOrds, x, y, lotag, hitag }, and the map it is in for
-// the mod's export. The searches sort in the order they run.
-const RESULTS = Object.freeze([
-    column('search', 'search', 7, (row) => row.search, { key: (row) => row.searchIndex, align: 'start' }),
-    column('sector', 'sector', 7, (row) => row.sector),
-    column('walls', 'walls', 7, (row) => row.wallCount),
-    column('x', 'first wall x', 12, (row) => (row.hasCoOrds ? row.x : null)),
-    column('y', 'first wall y', 12, (row) => (row.hasCoOrds ? row.y : null)),
-    column('lotag', 'lotag', 7, (row) => row.lotag),
-    column('hitag', 'hitag', 7, (row) => row.hitag),
-]);
-
-const MAP = column('map', 'map', 24, (row) => row.map, { align: 'start' });
-const EXPORT_ALL = Object.freeze([MAP, ...RESULTS]);
-
 // A row of the table of matches of every kind (matches.js): a sector's
 // report line, a wall or a sprite that carries the value searched, with
-// its kind and its index. x and y are a sector's first wall's point, a
-// wall's or a sprite's own; walls, a sector's count of them.
-const KIND_RESULTS = Object.freeze([
+// its kind and its index, and the map it is in for the mod's export. x
+// and y are a sector's first wall's point, a wall's or a sprite's own;
+// walls, a sector's count of them. The searches and the kinds sort in
+// the order they are listed.
+// A point's column: as wide as the longest number of the map's extent
+// that its rows carry (`rows.extent`), or as an int32's.
+function pointWidth(axis) {
+    return (rows) => {
+        const range = rows.extent ? rows.extent[axis] : [-2147483648, 0];
+        return Math.max(String(range[0]).length, String(range[1]).length, 3) + 1;
+    };
+}
+
+const RESULTS = Object.freeze([
     column('search', 'search', 7, (row) => row.search, { key: (row) => row.searchIndex, align: 'start' }),
-    column('kind', 'kind', 7, (row) => row.kind, { key: (row) => row.kindIndex, align: 'start' }),
-    column('index', 'index', 7, (row) => row.index),
+    column('kind', 'kind', 6, (row) => row.kind, { key: (row) => row.kindIndex, align: 'start' }),
+    column('index', 'index', 6, (row) => row.index),
     column('sector', 'sector', 7, (row) => row.sector),
-    column('walls', 'walls', 7, (row) => row.wallCount),
-    column('x', 'x', 12, (row) => (row.hasCoOrds ? row.x : null)),
-    column('y', 'y', 12, (row) => (row.hasCoOrds ? row.y : null)),
+    column('walls', 'walls', 6, (row) => row.wallCount),
+    column('x', 'x', pointWidth('x'), (row) => (row.hasCoOrds ? row.x : null)),
+    column('y', 'y', pointWidth('y'), (row) => (row.hasCoOrds ? row.y : null)),
     column('lotag', 'lotag', 7, (row) => row.lotag),
     column('hitag', 'hitag', 7, (row) => row.hitag),
 ]);
-const KIND_EXPORT_ALL = Object.freeze([MAP, ...KIND_RESULTS]);
+const MAP = column('map', 'map', 24, (row) => row.map, { align: 'start' });
+const EXPORT_ALL = Object.freeze([MAP, ...RESULTS]);
 
 // The widest text a column's rows give, in characters: for a column of names.
 function widest(text, least) {
@@ -81,24 +77,11 @@ function mapColumns(mode) {
     return Object.freeze([MAP_NAME, ...(mode === 'hitag' ? [] : [found('lotag')]), ...(mode === 'lotag' ? [] : [found('hitag')]), MAP_SECTORS]);
 }
 
-// A value in use in a field: { field, value, count, maps }.
-function tagColumns(field, allMaps) {
-    const value = (row) => wording.tagText(row.value);
-    const count = (row) => wording.grouped(row.count);
-    const columns = [
-        column('value', field, widest(value, 7), (row) => row.value, { text: value, align: 'start' }),
-        column('sectors', 'sectors', widest(count, 9), (row) => row.count, { text: count }),
-    ];
-    if (allMaps) {
-        const maps = (row) => wording.grouped(row.maps);
-        columns.push(column('maps', 'maps', widest(maps, 6), (row) => row.maps, { text: maps }));
-    }
-    return Object.freeze(columns);
-}
-
 // The list of maps with the walls and the sprites each search found in
 // all (`row.walls`, `row.sprites`: null where no search read a number), a
-// column each where `shown` ({ walls, sprites }) says some map has one.
+// column each where `shown` ({ walls, sprites, notes }) says some map has
+// one, and the words for a sprite table read in part (`row.note`) where
+// some map has them.
 function kindMapColumns(mode, shown) {
     const more = [];
     for (const kind of ['walls', 'sprites']) {
@@ -107,12 +90,15 @@ function kindMapColumns(mode, shown) {
             more.push(column(kind, kind, widest(text, 7), (row) => (row.refusal ? null : row[kind]), { text }));
         }
     }
+    if (shown.notes) {
+        more.push(column('note', 'note', widest((row) => row.note || '', 6), (row) => row.note, { align: 'start' }));
+    }
     return Object.freeze([...mapColumns(mode), ...more]);
 }
 
 // A value in use in a field, with the objects of each kind that carry
 // it: { field, value, count (sectors), walls, sprites, maps }.
-function kindTagColumns(field, allMaps) {
+function tagColumns(field, allMaps) {
     const value = (row) => wording.tagText(row.value);
     const counted = (name, title) => {
         const text = (row) => wording.grouped(row[name]);
@@ -135,7 +121,8 @@ function loneColumns(field, allMaps) {
         column('object', 'object', widest(object, 8), object, { key: (row) => ['sector', 'wall', 'sprite'].indexOf(row.kind) * 65536 + row.index, align: 'start' }),
     ];
     if (allMaps) {
-        columns.unshift(column('map', 'map', widest((row) => row.map, 5), (row) => row.map, { align: 'start' }));
+        const mapName = (row) => names.shown(row.map);
+        columns.unshift(column('map', 'map', widest(mapName, 5), (row) => row.map, { text: mapName, align: 'start' }));
     }
     return Object.freeze(columns);
 }
@@ -215,4 +202,4 @@ function asCsv(columns, rows) {
     return delimited(columns, rows, ',', '\r\n');
 }
 
-export { RESULTS, EXPORT_ALL, KIND_RESULTS, KIND_EXPORT_ALL, mapColumns, kindMapColumns, tagColumns, kindTagColumns, loneColumns, sortRows, cellText, asText, asCsv };
+export { RESULTS, EXPORT_ALL, mapColumns, kindMapColumns, tagColumns, loneColumns, sortRows, cellText, asText, asCsv };

@@ -5,6 +5,7 @@
 
 import * as files from './files.js';
 import * as tags from './tags.js';
+import * as objects from './objects.js';
 
 // Files read at once: enough to keep the disk busy, few enough that
 // their bytes, waiting to be indexed, stay a few megabytes.
@@ -13,16 +14,38 @@ const READS_AT_ONCE = 16;
 const SLICE_MS = 8;
 
 // What the core says of a map's bytes: how its load ended and, where it
-// loaded, its tags' index. Every map is run as the page runs the shown
-// one, so the refusals are the same.
+// loaded, its sectors' index, the summary of its every kind's tags
+// (objects.js) and how its sprite table was read. Every map is run as the
+// page runs the shown one, so the refusals are the same.
 function indexOf(core, entry, bytes) {
     const run = core.run(entry.name, bytes, 'lotag', '', 'sectors');
     const loaded = run.load.outcome === 'loaded';
+    // The summary first: the run's tables are read where the core left them.
+    const summary = loaded ? new objects.Summary(run.kinds) : null;
     return {
         load: run.load,
         index: loaded ? new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector) : null,
+        summary,
+        sprites: loaded ? run.spriteRead : null,
         fingerprint: bytes ? core.fingerprint() : 'unreadable',
     };
+}
+
+// A map's objects of every kind, read again from its file for the rows
+// of its walls and sprites (a mod's maps keep only their summaries); null
+// where the file is gone, or no longer holds what was read (`fingerprint`).
+function objectsOf(core, entry, fingerprint) {
+    return bytesOf(core, entry, true).then((bytes) => {
+        if (!bytes) {
+            return null;
+        }
+        const run = core.run(entry.name, bytes, 'lotag', '', 'sectors');
+        if (run.load.outcome !== 'loaded') {
+            return null;
+        }
+        const kinds = new objects.Objects(run.kinds);
+        return core.fingerprint() === fingerprint ? kinds : null;
+    });
 }
 
 // The file a map stands for: as it was picked, or, `fresh`, as it is
@@ -98,4 +121,4 @@ function readAll(core, entries, { fresh, overtaken, each, failed }) {
     start();
 }
 
-export { readAll, bytesOf };
+export { readAll, bytesOf, objectsOf };

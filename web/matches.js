@@ -37,6 +37,8 @@ function MatchRows(lines, objects, found) {
         }
     }
     this.length = at;
+    // Every point a row gives lies in the map's extent (a sector's, at its first wall).
+    this.extent = objects ? objects.extent : null;
 }
 
 // The segment row `i` lies in.
@@ -137,7 +139,12 @@ MatchRows.prototype.firstOf = function (kind, index, search) {
 // The rows in a table's order: the report's (the list itself) or sorted
 // by a column (`sortRows` from columns.js, over every row made).
 function ordered(rows, columns, sort, sortRows) {
-    return sort && sort.column !== null ? sortRows(rows.toArray(), columns, sort) : rows;
+    if (!sort || sort.column === null) {
+        return rows;
+    }
+    const sorted = sortRows(rows.toArray(), columns, sort);
+    sorted.extent = rows.extent;
+    return sorted;
 }
 
 // Every row of every map for the mod's copy and CSV, each with its map's

@@ -1,13 +1,16 @@
 // Every map picked, derived from the state: the values the searches
-// compare, each map's row in the list of maps (what its index answers for
-// those values, or why it was refused), the list in the order chosen, its
-// total, the sum of every map's tags, and every map's report lines for the
-// mod's export. Each is kept while what it comes from is the same: a map's
-// row is made once, as the map is read, and again only when the values change.
+// compare, each map's row in the list of maps (what its index and its
+// summary of every kind answer for those values, or why it was refused),
+// the list in the order chosen, its total, the sum of every map's tags of
+// every kind, the values one object of a map carries, and every map's
+// report lines for the mod's export. Each is kept while what it comes from
+// is the same: a map's row is made once, as the map is read, and again
+// only when the values change.
 
 import { memo } from './memo.js';
 import * as columns from './columns.js';
 import * as tags from './tags.js';
+import * as objects from './objects.js';
 import * as wording from './wording.js';
 import { shownOf, inputOf } from './shown.js';
 
@@ -46,6 +49,16 @@ function mapRow(entry, index, values) {
     if (answer && (answer.found.lotag || answer.found.hitag)) {
         row.sectors = answer.sectors;
     }
+    // The walls and sprites found, each once, by the map's summary; null
+    // where no search read a number, as the sectors.
+    const summary = entry.read && entry.read.summary;
+    for (const [kind, name] of [['wall', 'walls'], ['sprite', 'sprites']]) {
+        row[name] = summary ? summary.found(kind, values).objects : null;
+    }
+    // A sprite table read in part, in words.
+    const sprites = entry.read && entry.read.sprites;
+    row.spriteTable = sprites ? sprites.table : null;
+    row.note = sprites ? wording.spriteTable(sprites.table, sprites.count, sprites.records, 'short') : null;
     return row;
 }
 
@@ -70,14 +83,33 @@ function mapRows(state) {
     return rowsFor(state.listed, valuesOf(state));
 }
 
-// The list as shown: in the order chosen, only the maps with a sector found where asked.
-const ordered = memo((rows, mode, sort, onlyFound) => columns.sortRows(onlyFound ? rows.filter((row) => row.sectors) : rows.slice(), columns.mapColumns(mode), sort));
+// Which of the list's columns of other kinds any map has: the walls and
+// sprites found, and the notes of sprite tables read in part.
+const kindsShown = memo((rows) => ({
+    walls: rows.some((row) => row.walls),
+    sprites: rows.some((row) => row.sprites),
+    notes: rows.some((row) => row.note),
+}));
 
-function listRows(state) {
-    return ordered(mapRows(state), state.mode, state.mapsSort, state.mapsOnlyFound);
+// The list's columns for the state.
+const columnsFor = memo((mode, shown) => columns.kindMapColumns(mode, shown));
+
+function mapColumns(state) {
+    return columnsFor(state.mode, kindsShown(mapRows(state)));
 }
 
-// The list's total: the maps searched, those with a sector found, and the sectors found in all.
+// The list as shown: in the order chosen, only the maps with an object
+// found where asked (a sector, a wall or a sprite).
+const ordered = memo((rows, mapColumns, sort, onlyFound) =>
+    columns.sortRows(onlyFound ? rows.filter((row) => row.sectors || row.walls || row.sprites) : rows.slice(), mapColumns, sort),
+);
+
+function listRows(state) {
+    return ordered(mapRows(state), mapColumns(state), state.mapsSort, state.mapsOnlyFound);
+}
+
+// The list's total: the maps searched, those with a sector found, and
+// the sectors found in all; the walls and sprites found in all beside them.
 const totalOf = memo((rows, values) => {
     const searched = rows.filter((row) => !row.refusal);
     const withSectors = searched.filter((row) => row.sectors);
@@ -85,6 +117,8 @@ const totalOf = memo((rows, values) => {
         maps: searched.length,
         found: withSectors.length,
         sectors: withSectors.reduce((sum, row) => sum + row.sectors, 0),
+        walls: searched.reduce((sum, row) => sum + (row.walls || 0), 0),
+        sprites: searched.reduce((sum, row) => sum + (row.sprites || 0), 0),
         anyNumber: Object.values(values).some((search) => search.hasValue),
     };
 });
@@ -112,35 +146,60 @@ const inventoryFor = memo((maps) => {
             reads.add(entry.read);
         }
     }
-    if (!held || [...held.added].some((read) => !reads.has(read))) {
-        held = { inventory: new tags.Inventory(), added: new Set() };
+    if (!held) {
+        held = { inventory: new objects.Inventory(), added: new Set() };
+    }
+    // A map read before that is no longer among them is taken out of the sum.
+    for (const read of held.added) {
+        if (!reads.has(read)) {
+            held.added.delete(read);
+            held.inventory.remove(read.summary);
+        }
     }
     for (const read of reads) {
         if (!held.added.has(read)) {
             held.added.add(read);
-            held.inventory.add(read.index);
+            held.inventory.add(read.summary);
         }
     }
     return { inventory: held.inventory, maps };
 });
 
-// Every report line of every map read, for the answers: the lines each
-// map's index gives for the values the core compares, each with its map.
-function everyRow(state) {
+// The values one object of a map carries, per map listed and field: a
+// link with one end. Links never cross maps, so a value lone in one map is
+// listed for it whatever the others carry.
+const loneFor = memo((maps, field) =>
+    objects.loneInEvery(
+        maps.filter((entry) => entry.read && entry.read.summary).map((entry) => ({ map: entry.name, summary: entry.read.summary })),
+        field,
+    ),
+);
+
+function loneOf(state, field) {
+    return loneFor(state.listed, field);
+}
+
+// Every map read, for the mod's export (matches.everyMapRows): its path,
+// its report lines for the answers (the lines its index gives for the
+// values the core compares), its summary, and the entry its file is read
+// again through, with what was read of it.
+function exportMaps(state) {
     const values = valuesOf(state);
-    const rows = [];
+    const out = [];
     for (const entry of state.maps) {
         const index = entry.read && entry.read.index;
         if (index) {
             const { found } = index.answer(values);
+            const lines = [];
             for (const field of tags.FIELDS) {
                 for (const sector of found[field] || []) {
-                    rows.push(Object.assign(index.line(field, sector), { map: entry.path }));
+                    lines.push(index.line(field, sector));
                 }
             }
+            out.push({ path: entry.path, lines, summary: entry.read.summary, entry });
         }
     }
-    return rows;
+    return out;
 }
 
 // The sectors a reading of a map finds for the values: null where it was refused or not there.
@@ -148,4 +207,4 @@ function foundIn(read, values) {
     return !read || !read.index ? null : read.index.answer(values).sectors;
 }
 
-export { valuesOf, mapRows, listRows, totals, readCount, inventoryFor, everyRow, foundIn };
+export { valuesOf, mapRows, mapColumns, listRows, totals, readCount, inventoryFor, loneOf, exportMaps, foundIn };

@@ -539,6 +539,23 @@ function Objects(kinds, summary) {
         }
         this.kinds[kind] = own;
     }
+    // The points' extent, walls' and sprites' ({ x: [least, most], y }): as
+    // wide as the table's x and y columns need be.
+    this.extent = { x: [0, 0], y: [0, 0] };
+    for (const kind of ['wall', 'sprite']) {
+        const own = this.kinds[kind];
+        for (const axis of ['x', 'y']) {
+            const values = own[axis] || [];
+            const range = this.extent[axis];
+            for (let i = 0; i < own.count; ++i) {
+                if (values[i] < range[0]) {
+                    range[0] = values[i];
+                } else if (values[i] > range[1]) {
+                    range[1] = values[i];
+                }
+            }
+        }
+    }
     // The sprites standing in each sector, ascending: a sector's own run of them.
     const sprites = this.kinds.sprite;
     const sectors = this.kinds.sector.count;

@@ -104,7 +104,9 @@ VirtualTable.prototype.spacer = function () {
     return row;
 };
 
-// The columns, their header and their widths: made anew only when they change.
+// The columns, their header and their widths: made anew only when they
+// change. Each cell is of its column's class, `col-NAME`, for the style
+// sheet to lay a row out by its columns' names.
 VirtualTable.prototype.setColumns = function (columns) {
     const key = columns.map((column) => column.name + ':' + column.title).join(' ');
     if (key === this.columnsKey) {
@@ -112,11 +114,14 @@ VirtualTable.prototype.setColumns = function (columns) {
     }
     this.columnsKey = key;
     this.columns = columns;
+    // Rows of other columns are not these columns' (a list of lone values
+    // in place of the values in use): the rows shown next set the widths.
+    this.rows = [];
     this.cols = columns.map(() => dom.make('col'));
     this.colgroup.replaceChildren(...this.cols);
     this.setWidths();
     const cells = columns.map((column) => {
-        const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align });
+        const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align + ' col-' + column.name });
         if (column.sorts) {
             const button = dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title }, [column.title]);
             this.sortOf.set(button, column.name);
@@ -190,7 +195,8 @@ VirtualTable.prototype.resized = function (height) {
     this.renderRows(true);
 };
 
-// Shows `rows` in that order, the ones in view made; `sort` ({ column,
+// Shows `rows` in that order (an array, or a list that makes a row when
+// asked, with `length` and `at(i)`), the ones in view made; `sort` ({ column,
 // descending }) marks the sorted column's header. The same rows again
 // make only those that came into view since, or, `redecorate`, decorate
 // the rows made anew.
@@ -233,7 +239,7 @@ VirtualTable.prototype.renderRows = function (always) {
     const made = [];
     for (let i = first; i < last; ++i) {
         const { element, texts } = this.rowAt(i - first);
-        const row = this.rows[i];
+        const row = this.rows.at(i);
         for (let k = 0; k < this.columns.length; ++k) {
             dom.setData(texts[k], columnsOf.cellText(this.columns[k], row));
         }
@@ -274,7 +280,7 @@ VirtualTable.prototype.rowAt = function (slot) {
         const element = document.createElement('tr');
         const texts = [];
         for (const column of this.columns) {
-            const cell = dom.make('td', { class: 'align-' + column.align });
+            const cell = dom.make('td', { class: 'align-' + column.align + ' col-' + column.name });
             const text = document.createTextNode('');
             cell.append(text);
             element.append(cell);
@@ -288,7 +294,7 @@ VirtualTable.prototype.rowAt = function (slot) {
 // Re-decorates the rows made (a new picked row), without filling their cells again.
 VirtualTable.prototype.redecorate = function () {
     for (let i = this.window[0]; i < this.window[1]; ++i) {
-        this.decorate(this.pool[i - this.window[0]].element, this.rows[i], i);
+        this.decorate(this.pool[i - this.window[0]].element, this.rows.at(i), i);
     }
 };
 

@@ -1,9 +1,11 @@
-// The tags in use: an index of one map's tags, built once from the core's
-// sector table, and the sum of many maps' indexes for a whole mod. The
-// sectors that carry a value are looked up, never searched again, so that
-// every map of a mod is answered in a few steps per keystroke; the value
-// looked up is the one the core read from the answer, and the sectors are
-// the ones its table lists, so the answer is the console's.
+// A map's index of its sectors' tags, built once from the core's sector
+// table: the sectors that carry a value are looked up, never searched
+// again, so that every map of a mod is answered in a few steps per
+// keystroke; the value looked up is the one the core read from the
+// answer, and the sectors are the ones its table lists, so the answer is
+// the console's. Each sector's numbers of its report line are kept too,
+// for the mod's export. What every kind carries, the tags in use and their
+// sum over a mod are objects.js's.
 
 import * as sorted from './sorted.js';
 
@@ -64,24 +66,6 @@ FieldIndex.prototype.countOf = function (value) {
     return k < 0 ? 0 : this.starts[k + 1] - this.starts[k];
 };
 
-// [value, sectors] per value in use, ascending.
-FieldIndex.prototype.inUse = function () {
-    const rows = new Array(this.values.length);
-    for (let k = 0; k < this.values.length; ++k) {
-        rows[k] = [this.values[k], this.starts[k + 1] - this.starts[k]];
-    }
-    return rows;
-};
-
-// The lowest value from 1 up that no sector carries; null when every one is taken.
-FieldIndex.prototype.free = function () {
-    let free = 1;
-    for (let k = this.lowerBound(1); k < this.values.length && this.values[k] === free; ++k) {
-        ++free;
-    }
-    return free <= 32767 ? free : null;
-};
-
 // A map's index, from the core's table of its loaded sectors
 // (`layout` names the fields of each row): its tags, and per sector the
 // numbers of its report line.
@@ -127,23 +111,6 @@ MapIndex.prototype.line = function (search, sector) {
     };
 };
 
-// The other sectors that carry `sector`'s lotag or hitag (where that is
-// not 0), field by field: { sector, field, value } each.
-MapIndex.prototype.links = function (sector) {
-    const links = [];
-    for (const field of FIELDS) {
-        const value = (field === 'lotag' ? this.lotags : this.hitags)[sector];
-        if (value !== 0) {
-            for (const other of this.fields[field].sectorsOf(value)) {
-                if (other !== sector) {
-                    links.push({ sector: other, field, value });
-                }
-            }
-        }
-    }
-    return links;
-};
-
 // What the searches of `values` (the core's, per field: { hasValue,
 // value } or null where the search does not run) find in this map: per
 // field the sectors listed (null where nothing was searched), the lines
@@ -179,52 +146,4 @@ function union(a, b) {
     return a.length + b.length - both;
 }
 
-// The sum of many maps' indexes: per field and value, how many sectors
-// carry it and in how many maps.
-function Inventory() {
-    this.maps = 0;
-    this.fields = {};
-    for (const field of FIELDS) {
-        this.fields[field] = { sectors: new Int32Array(VALUES), maps: new Int32Array(VALUES), used: 0 };
-    }
-}
-
-Inventory.prototype.add = function (index) {
-    this.maps += 1;
-    for (const field of FIELDS) {
-        const own = index.fields[field];
-        const sum = this.fields[field];
-        for (let k = 0; k < own.values.length; ++k) {
-            const at = own.values[k] + OFFSET;
-            if (sum.maps[at] === 0) {
-                sum.used += 1;
-            }
-            sum.sectors[at] += own.starts[k + 1] - own.starts[k];
-            sum.maps[at] += 1;
-        }
-    }
-};
-
-// { value, count, maps } per value in use, ascending.
-Inventory.prototype.inUse = function (field) {
-    const sum = this.fields[field];
-    const rows = [];
-    for (let at = 0; at < VALUES; ++at) {
-        if (sum.maps[at]) {
-            rows.push({ field, value: at - OFFSET, count: sum.sectors[at], maps: sum.maps[at] });
-        }
-    }
-    return rows;
-};
-
-Inventory.prototype.free = function (field) {
-    const maps = this.fields[field].maps;
-    for (let value = 1; value <= 32767; ++value) {
-        if (!maps[value + OFFSET]) {
-            return value;
-        }
-    }
-    return null;
-};
-
-export { FIELDS, MapIndex, Inventory };
+export { FIELDS, MapIndex };

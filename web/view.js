@@ -24,11 +24,6 @@ import { VirtualTable } from './table.js';
 import { Transcript } from './transcript.js';
 import { Plan } from './plan.js';
 
-// The most links listed and drawn at once: a tag that every sector of a
-// full map carries links each to a thousand others, more than anyone
-// reads or can tell apart on the plan, at a node and a line each.
-const MOST_LINKS = 16;
-
 // `send(message)` sends what the user does; `schedule()` asks for the next
 // frame (a pane scrolled); `renderNow()` renders at once (a size observed,
 // in the frame whose layout observed it).
@@ -47,22 +42,28 @@ function create(ui, { send, schedule, renderNow }) {
         zoom: (factor, x, y) => send({ type: 'zoomed', factor, x, y }),
         pan: (dx, dy) => send({ type: 'panned', dx, dy }),
         fit: () => send({ type: 'fitted' }),
-        pointed: (sector) => send({ type: 'pointed', sector }),
-        clicked: (sector) => send({ type: 'clicked', sector }),
+        // A mark is a sector's number, or a target of any kind ({ kind, index }).
+        pointed: (mark) => send(typeof mark === 'object' && mark !== null ? { type: 'pointed', object: mark } : { type: 'pointed', sector: mark }),
+        clicked: (mark) => send(typeof mark === 'object' && mark !== null ? { type: 'clicked', target: mark } : { type: 'clicked', sector: mark }),
     });
     const sortedBy = (key) => (column) => send({ type: 'sorted', key, column });
 
     // What the last frame wrote, so that the next writes only what changed.
     const last = { shown: null, picked: null, shownIndex: -1, areaShown: false, focus: 0, laid: null, belowHidden: true, mapsShown: -1 };
 
+    const objectOf = (row) => (row ? { kind: row.kind, index: row.index } : null);
+    const isPicked = (kind, index) => last.picked !== null && last.picked.kind === kind && last.picked.index === index;
     const resultsTable = new VirtualTable(ui.resultsBox, ui.results, {
         sorted: sortedBy('sort'),
-        pointed: (row) => send({ type: 'pointed', sector: row ? row.sector : null }),
+        pointed: (row) => send({ type: 'pointed', object: objectOf(row) }),
+        chose: (row) => send({ type: 'chose-object', object: objectOf(row) }),
         scrolled: schedule,
         decorate: (element, row) => {
             dom.setAttr(element, 'data-search', row.search);
+            dom.setAttr(element, 'data-kind', row.kind);
+            dom.setAttr(element, 'data-index', row.index);
             dom.setAttr(element, 'data-sector', row.sector);
-            dom.setClass(element, 'picked', row.sector === last.picked);
+            dom.setClass(element, 'picked', isPicked(row.kind, row.index));
         },
     });
     resultsTable.setColumns(columns.RESULTS);
@@ -76,7 +77,13 @@ function create(ui, { send, schedule, renderNow }) {
                 dom.setAttr(element, 'data-field', row.field);
                 dom.setAttr(element, 'data-value', row.value);
                 dom.setAttr(element, 'data-count', row.count);
+                dom.setAttr(element, 'data-walls', row.walls);
+                dom.setAttr(element, 'data-sprites', row.sprites);
                 dom.setAttr(element, 'data-maps', row.maps);
+                // A value one object carries: that object, and its map in the all-maps scope.
+                dom.setAttr(element, 'data-kind', row.kind);
+                dom.setAttr(element, 'data-index', row.index);
+                dom.setAttr(element, 'data-map', row.map);
                 dom.setProperty(element, 'tabIndex', 0);
             },
         });
@@ -90,7 +97,10 @@ function create(ui, { send, schedule, renderNow }) {
             dom.setAttr(element, 'data-map', row.name);
             dom.setAttr(element, 'data-matches', row.matches);
             dom.setAttr(element, 'data-sectors', row.sectors === null ? 0 : row.sectors);
+            dom.setAttr(element, 'data-walls', row.walls === null ? 0 : row.walls);
+            dom.setAttr(element, 'data-sprites', row.sprites === null ? 0 : row.sprites);
             dom.setAttr(element, 'data-outcome', row.outcome);
+            dom.setAttr(element, 'data-sprite-table', row.spriteTable);
             dom.setProperty(element, 'tabIndex', 0);
             dom.setClass(element, 'shown', row.index === last.shownIndex);
             dom.setAttr(element, 'aria-selected', row.index === last.shownIndex);
@@ -143,8 +153,10 @@ function create(ui, { send, schedule, renderNow }) {
     }
 
     // What the run did, in words, with the hooks for automation: one
-    // child per search that ran, or the reason a map was refused.
-    function renderStatus(state, run) {
+    // child per search that ran, with the walls and sprites that carry its
+    // value, and one where the sprite table was read in part; or the
+    // reason a map was refused.
+    function renderStatus(state, run, rows) {
         if (state.failure) {
             dom.setAttr(ui.status, 'data-status', 'error');
             dom.setAttr(ui.status, 'data-outcome', null);
@@ -161,15 +173,20 @@ function create(ui, { send, schedule, renderNow }) {
         const parts = run.searches.filter(Boolean).map((search) => {
             const own = state.answers[search.field];
             const signed = wording.signedForm(search);
-            return { search, outcome: wording.searchOutcome(search), words: wording.searchWords(search, own, state.mode), signed };
+            const counts = Object.assign(rows.counts(search.field), { sector: search.lines });
+            return { search, outcome: wording.searchOutcome(search), words: wording.searchWords(search, own, state.mode, counts), signed, counts };
         });
-        dom.setChildren(ui.status, JSON.stringify(parts), () =>
-            parts.map(({ search, outcome, words, signed }) => {
+        const sprites = run.spriteRead;
+        const spriteWords = sprites ? wording.spriteTable(sprites.table, sprites.count, sprites.records, 'full') : null;
+        dom.setChildren(ui.status, JSON.stringify([parts, spriteWords]), () => {
+            const items = parts.map(({ search, outcome, words, signed, counts }) => {
                 const item = dom.make('p', {
                     'data-search': search.field,
                     'data-outcome': outcome,
                     'data-value': search.hasValue ? search.value : '',
                     'data-lines': search.lines,
+                    'data-walls': counts.wall,
+                    'data-sprites': counts.sprite,
                     'data-carried': search.hasValue && !search.readNumber ? 'true' : null,
                 }, [words]);
                 // A tag known by its unsigned form: the same 16 bits as a signed number.
@@ -179,8 +196,12 @@ function create(ui, { send, schedule, renderNow }) {
                     item.append(wording.suggestionWords(search, signed), suggest);
                 }
                 return item;
-            }),
-        );
+            });
+            if (spriteWords) {
+                items.push(dom.make('p', { 'data-sprite-table': sprites.table }, [spriteWords]));
+            }
+            return items;
+        });
     }
 
     function renderCommand(state, name) {
@@ -202,8 +223,21 @@ function create(ui, { send, schedule, renderNow }) {
         }
         dom.setHidden(ui.planView, false);
         // One line to each linked sector listed, whichever tags it shares.
-        const linked = [...new Set(links.slice(0, MOST_LINKS).map((link) => link.sector))];
-        plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked, held });
+        const linked = shownModel.linkedSectors(links);
+        plan.render({
+            run,
+            found,
+            marked,
+            view: state.view,
+            box: state.box,
+            picked: shownModel.sectorPicked(picked),
+            linked,
+            held,
+            layout: state.core.layout,
+            matchedWalls: shownModel.wallMarks(shown),
+            matchedSprites: shownModel.spriteMarks(shown),
+            pickedObject: picked && picked.kind !== 'sector' ? picked : null,
+        });
         const words = wording.planCaption(run.wallCount, found.size, marked.placed.length);
         // The colours' key, for the searches that found something.
         dom.setChildren(ui.caption, words + found.kinds.join(), () => {
@@ -224,22 +258,53 @@ function create(ui, { send, schedule, renderNow }) {
             });
         });
         for (const [sector, item] of unplaced) {
-            dom.setClass(item, 'picked', sector === picked);
+            dom.setClass(item, 'picked', isPicked('sector', sector));
         }
         dom.setProperty(ui.zoomMatches, 'disabled', marked.placed.length === 0);
     }
 
+    // The picked object's links, by value, the values fewest objects carry
+    // first, each named with how many carry it; each entry picks its object.
+    const linkOf = new WeakMap();
+    ui.links.addEventListener('click', (event) => {
+        const item = dom.closest(event, 'li', ui.links);
+        if (item && linkOf.has(item)) {
+            send({ type: 'chose-object', object: linkOf.get(item) });
+        }
+    });
+
     function renderLinks(picked, links) {
         dom.setHidden(ui.linksArea, picked === null);
-        const listed = links.slice(0, MOST_LINKS);
-        dom.setChildren(ui.links, picked + ':' + links.length + ':' + listed.map((link) => link.field + link.sector).join(), () => {
-            const items = listed.map((link) => dom.make('li', { 'data-sector': link.sector, 'data-field': link.field }, [wording.link(link.sector, link.field, link.value)]));
-            if (links.length > listed.length) {
-                items.push(dom.make('li', { class: 'more' }, [wording.moreLinks(links.length - listed.length)]));
+        const key = picked === null ? '' : JSON.stringify([picked, links.more, links.groups.map((group) => [group.field, group.value, group.carriers, group.objects, group.more])]);
+        dom.setChildren(ui.links, key, () => {
+            const parts = [];
+            for (const group of links.groups) {
+                parts.push(dom.make('p', { class: 'link-group', 'data-field': group.field, 'data-value': group.value }, [wording.linkGroup(group.field, group.value, group.carriers)]));
+                const via = new Set(group.via.map((one) => one.kind + ' ' + one.index));
+                const items = group.objects.map((one) => {
+                    const own = via.has(one.kind + ' ' + one.index) ? (one.kind === 'wall' ? 'its wall' : 'standing in it') : null;
+                    const item = dom.make('li', {
+                        'data-kind': one.kind,
+                        'data-index': one.index,
+                        'data-field': group.field,
+                        'data-value': group.value,
+                        'data-sector': one.kind === 'sector' ? one.index : null,
+                        'data-via': own ? 'true' : null,
+                    }, [dom.make('button', { type: 'button' }, [wording.objectName(one.kind, one.index) + (own ? ', ' + own : '')])]);
+                    linkOf.set(item, { kind: one.kind, index: one.index });
+                    return item;
+                });
+                if (group.more) {
+                    items.push(dom.make('li', { class: 'more' }, [wording.moreInGroup(group.more)]));
+                }
+                parts.push(dom.make('ul', {}, items));
             }
-            return items;
+            if (links.more) {
+                parts.push(dom.make('p', { class: 'more' }, [wording.moreGroups(links.more)]));
+            }
+            return parts;
         });
-        dom.setText(ui.linksTitle, picked === null ? '' : links.length ? 'Sector ' + picked + ' shares a tag with' : 'Sector ' + picked + ' shares its tags with no other sector');
+        dom.setText(ui.linksTitle, picked === null ? '' : wording.linksTitle(picked.kind, picked.index, links.groups.length));
     }
 
     // The tags in use, of the shown map or of every map, and the lowest
@@ -249,10 +314,10 @@ function create(ui, { send, schedule, renderNow }) {
         dom.setHidden(ui.tags, !all && !loaded);
         dom.setClass(ui.tags, 'every-map', all);
         dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
-        dom.setText(ui.tagsHint, all ? 'Every value that the sectors of every map read carry, with their sectors and maps; choose one to search every map for it.' : 'Every value that the loaded sectors carry, with its sector count; choose one to search for it.');
+        dom.setText(ui.tagsHint, wording.tagsHint(all, state.tagsSingle));
         for (const field of tags.FIELDS) {
             const table = tagTables[field];
-            table.setColumns(columns.tagColumns(field, all));
+            table.setColumns(inUse.columnsOf(state, field));
             const rows = inUse.tagRows(state, field);
             if (table.rows !== rows) {
                 table.measure(true);
@@ -265,6 +330,11 @@ function create(ui, { send, schedule, renderNow }) {
             dom.setText(element, free === undefined ? '' : free === null ? 'none' : free);
             dom.setAttr(element, 'data-value', free === undefined || free === null ? null : free);
         }
+        // Free in both fields, whichever its objects read it from: a new link's value.
+        const any = inUse.freeValue(state, 'any');
+        dom.setText(ui.freeAnyWords, 'Lowest value free in both fields' + (all ? ' in every map' : ''));
+        dom.setText(ui.freeAny, any === undefined ? '' : any === null ? 'none' : any);
+        dom.setAttr(ui.freeAny, 'data-value', any === undefined || any === null ? null : any);
     }
 
     // The table of matches and the tags in use: below the first screen.
@@ -292,14 +362,16 @@ function create(ui, { send, schedule, renderNow }) {
         const read = mod.readCount(state);
         dom.setAttr(ui.maps, 'data-searched', read === state.listed.length ? 'all' : read);
         dom.setProperty(ui.mapsOnlyFound, 'checked', state.mapsOnlyFound);
-        mapsTable.setColumns(columns.mapColumns(state.mode));
+        mapsTable.setColumns(mod.mapColumns(state));
         mapsTable.show(mod.listRows(state), state.mapsSort, last.mapsShown !== state.shown);
         last.mapsShown = state.shown;
         const total = mod.totals(state);
-        dom.setText(ui.mapsTotal, wording.mapsTotal(total.maps, total.found, total.sectors, total.anyNumber));
+        dom.setText(ui.mapsTotal, wording.mapsTotal(total.maps, total.found, total.sectors, total.anyNumber, total));
         dom.setAttr(ui.mapsTotal, 'data-maps', total.maps);
         dom.setAttr(ui.mapsTotal, 'data-found', total.found);
         dom.setAttr(ui.mapsTotal, 'data-sectors', total.sectors);
+        dom.setAttr(ui.mapsTotal, 'data-walls', total.walls);
+        dom.setAttr(ui.mapsTotal, 'data-sprites', total.sprites);
         dom.setProperty(ui.copyAll, 'disabled', read === 0);
         dom.setProperty(ui.csvAll, 'disabled', read === 0);
     }
@@ -327,7 +399,10 @@ function create(ui, { send, schedule, renderNow }) {
         if (!copied.done) {
             return 'The browser did not allow copying.';
         }
-        return copied.what === 'link' ? 'Copied a link to this search.' : wording.copied(copied.rows);
+        if (copied.what === 'link') {
+            return 'Copied a link to this search.';
+        }
+        return (copied.what === 'download' ? wording.saved(copied.rows) : wording.copied(copied.rows)) + wording.staleMaps(copied.stale || []);
     }
 
     function render(state) {
@@ -366,9 +441,9 @@ function create(ui, { send, schedule, renderNow }) {
         const picked = shownModel.pickedOf(state, shown);
         last.picked = picked;
         const line = shownModel.lineOf(state, shown);
-        const links = shownModel.linksOf(shown.index, picked);
+        const links = shownModel.linksOf(shown.objects, picked);
 
-        renderStatus(state, run);
+        renderStatus(state, run, shownModel.matchRows(shown));
         renderCommand(state, shown.name);
         transcript.holdSpans(held);
         if (newRun) {
@@ -377,11 +452,13 @@ function create(ui, { send, schedule, renderNow }) {
         }
         transcript.choose(line, state.focus !== last.focus);
         last.focus = state.focus;
-        transcript.markPicked(picked);
+        transcript.markPicked(shownModel.sectorPicked(picked));
         transcript.frame();
-        // A refused map has no plan to zoom and no lines to point at or list.
+        // A refused map has no plan to zoom and no lines to point at.
         dom.setClass(ui.area, 'refused', run.status !== 0);
         dom.setClass(ui.area, 'no-lines', run.lineCount === 0);
+        // The table of matches lists walls and sprites where no line lists a sector.
+        dom.setClass(ui.area, 'no-matches', shownModel.matchRows(shown).length === 0);
         renderPlan(state, shown, picked, held, links);
         renderLinks(picked, links);
         if (held) {

@@ -163,11 +163,12 @@ function commandPieces(name, mode, answers) {
 
 // The list of maps' total: how many of the maps searched have a sector
 // found, and how many sectors that is.
-function mapsTotal(maps, found, sectors, anyNumber) {
+function mapsTotal(maps, found, sectors, anyNumber, kinds) {
     if (!anyNumber) {
         return countOf(maps, 'map') + ' searched; no number read yet';
     }
-    return grouped(found) + ' of ' + countOf(maps, 'map') + ', ' + countOf(sectors, 'sector');
+    const others = kinds && (kinds.walls || kinds.sprites) ? ' (and ' + kindsCounted({ wall: kinds.walls, sprite: kinds.sprites }) + ')' : '';
+    return grouped(found) + ' of ' + countOf(maps, 'map') + ', ' + countOf(sectors, 'sector') + others;
 }
 
 function reading(done, total) {
@@ -277,6 +278,32 @@ function copied(rows) {
     return 'Copied ' + countOf(rows, 'row') + ' and the header.';
 }
 
+function saved(rows) {
+    return 'Saved ' + countOf(rows, 'row') + ' and the header.';
+}
+
+// The maps whose walls and sprites an export of every map could not read
+// again: gone, or changed since they were read.
+function staleMaps(paths) {
+    if (!paths.length) {
+        return '';
+    }
+    const named = paths.slice(0, 3).join(', ') + (paths.length > 3 ? ' and ' + grouped(paths.length - 3) + ' more' : '');
+    return ' The walls and sprites of ' + named + ' are left out: ' + (paths.length === 1 ? 'that file is' : 'those files are') + ' gone or changed since they were read; read the files again.';
+}
+
+// What the tags in use list, and what choosing one does.
+function tagsHint(allMaps, single) {
+    if (single) {
+        return allMaps
+            ? 'The values that a single object of a map carries, map by map (links never cross maps): a link with one end, often a mistake.'
+            : 'The values that a single object carries, sector, wall or sprite: a link with one end, often a mistake.';
+    }
+    return allMaps
+        ? 'Every value that the sectors, walls and sprites of every map read carry, with how many of each and the maps; choose one to search every map for it.'
+        : 'Every value that the sectors, walls and sprites carry, with how many of each; choose one to search for it.';
+}
+
 export {
     KIND_NAMES,
     KIND_WORDS,
@@ -308,4 +335,7 @@ export {
     link,
     moreLinks,
     copied,
+    saved,
+    staleMaps,
+    tagsHint,
 };

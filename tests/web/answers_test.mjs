@@ -137,10 +137,11 @@ try {
         const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) =>
             trs.map((tr) => [tr.dataset.search, tr.dataset.sector, ...[...tr.cells].map((cell) => cell.textContent)]),
         );
+        // Each row a sector's (the walls carry no tag but 0, and the file ends before a sprite count).
         assert.deepEqual(rows, [
-            ['lotag', '0', 'lotag', '0', '4', '0', '0', '5', '5'],
-            ['lotag', '2', 'lotag', '2', '2', '', '', '5', '1'],
-            ['hitag', '3', 'hitag', '3', '2', '64', '64', '1', '-25536'],
+            ['lotag', '0', 'lotag', 'sector', '0', '0', '4', '0', '0', '5', '5'],
+            ['lotag', '2', 'lotag', 'sector', '2', '2', '2', '', '', '5', '1'],
+            ['hitag', '3', 'hitag', 'sector', '3', '3', '2', '64', '64', '1', '-25536'],
         ]);
         await page.evaluate(() => {
             navigator.clipboard.writeText = (text) => {
@@ -152,19 +153,19 @@ try {
         await page.waitForFunction(() => window.copiedText !== undefined);
         assert.equal(
             await page.evaluate(() => window.copiedText),
-            'search\tsector\twalls\tx\ty\tlotag\thitag\nlotag\t0\t4\t0\t0\t5\t5\nlotag\t2\t2\t\t\t5\t1\nhitag\t3\t2\t64\t64\t1\t-25536\n',
+            'search\tkind\tindex\tsector\twalls\tx\ty\tlotag\thitag\nlotag\tsector\t0\t0\t4\t0\t0\t5\t5\nlotag\tsector\t2\t2\t2\t\t\t5\t1\nhitag\tsector\t3\t3\t2\t64\t64\t1\t-25536\n',
         );
         // Sorted by a column, a line without co-ordinates last either way.
         const order = async () => {
             await frames(page);
             return page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => tr.dataset.search + tr.dataset.sector));
         };
-        await page.click('#results th:nth-child(4) button');
+        await page.click('#results th button[data-sort="x"]');
         assert.deepEqual(await order(), ['lotag0', 'hitag3', 'lotag2']);
-        assert.equal(await page.$eval('#results th:nth-child(4)', (th) => th.getAttribute('aria-sort')), 'ascending');
-        await page.click('#results th:nth-child(4) button');
+        assert.equal(await page.$eval('#results th:nth-child(6)', (th) => th.getAttribute('aria-sort')), 'ascending');
+        await page.click('#results th button[data-sort="x"]');
         assert.deepEqual(await order(), ['hitag3', 'lotag0', 'lotag2']);
-        await page.click('#results th:nth-child(2) button');
+        await page.click('#results th button[data-sort="sector"]');
         assert.deepEqual(await order(), ['lotag0', 'lotag2', 'hitag3']);
         await page.click('#csv');
         const file = join(downloads, 'tagged-tagfind.csv');
@@ -173,7 +174,7 @@ try {
         }
         assert.equal(
             readFileSync(file, 'utf8'),
-            'search,sector,walls,x,y,lotag,hitag\r\nlotag,0,4,0,0,5,5\r\nlotag,2,2,,,5,1\r\nhitag,3,2,64,64,1,-25536\r\n',
+            'search,kind,index,sector,walls,x,y,lotag,hitag\r\nlotag,sector,0,0,4,0,0,5,5\r\nlotag,sector,2,2,2,,,5,1\r\nhitag,sector,3,3,2,64,64,1,-25536\r\n',
         );
     });
 
@@ -307,8 +308,8 @@ try {
         assert.deepEqual((await status(page)).searches, [child('lotag', 'listed', '5', 2)]);
         const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
         assert.deepEqual(rows, [
-            ['lotag', '0', '4', '0', '0', '5', '5'],
-            ['lotag', '2', '2', '', '', '5', '1'],
+            ['lotag', 'sector', '0', '0', '4', '0', '0', '5', '5'],
+            ['lotag', 'sector', '2', '2', '2', '', '', '5', '1'],
         ]);
     });
 

@@ -209,14 +209,24 @@ async function pickRow(page, kind, index) {
     await frames(page);
 }
 
+// Clicks `selector` once it is scrolled into view and the page has laid
+// itself out there (a long table above it may still be moving it).
+async function clickInView(page, selector) {
+    await page.$eval(selector, (element) => element.scrollIntoView({ block: 'center' }));
+    await frames(page, 3);
+    await page.click(selector);
+    await frames(page);
+}
+
 const freeValues = (page) => page.evaluate(() => ['free-lotag', 'free-hitag', 'free-any'].map((id) => Number(document.getElementById(id).dataset.value)));
 
-// The answers each map is searched with: values that some wall or sprite of it carries.
+// The answers each map is searched with: values that some wall or sprite
+// of it carries, and 77, that only the records the page must not read carry.
 const answersOf = {
     'main.map': { lotag: '5', hitag: '7' },
     'absent.map': { lotag: '6', hitag: '0' },
-    'minus.map': { lotag: '77', hitag: '6' },
-    'zero.map': { lotag: '77', hitag: '6' },
+    'minus.map': { lotag: '6', hitag: '77' },
+    'zero.map': { lotag: '6', hitag: '77' },
     'full.map': { lotag: '1001', hitag: '0' },
     'over.map': { lotag: '3', hitag: '77' },
     'cut.map': { lotag: '6', hitag: '8' },
@@ -255,15 +265,14 @@ try {
             const expectedTags = FIELDS.flatMap((field) => inUse(objects, field).map((row) => ({ field, value: String(row.value), count: String(row.sectors), walls: String(row.walls), sprites: String(row.sprites) })));
             assert.deepEqual(tags.map(({ field, value, count, walls, sprites }) => ({ field, value, count, walls, sprites })), expectedTags);
             assert.deepEqual(await freeValues(page), [free(objects, ['lotag']), free(objects, ['hitag']), free(objects, FIELDS)]);
-            await page.click('#tags-single');
-            await frames(page);
+            await clickInView(page, '#tags-single');
             const single = await tagRows(page);
             assert.deepEqual(single.map((row) => [row.field, Number(row.value), row.kind, Number(row.index)]), lone(objects));
         });
     }
 
     await check("a picked object's links: by value, the fewest carriers first, every kind; choosing one picks it", async (page) => {
-        await pickMap(page, main.path);
+        await pickMap(page, maps[0].path);
         await search(page, 'both', { lotag: '20', hitag: '7' });
         await pickRow(page, 'sector', 0);
         // Sector 0: its lotag 20 and hitag 7; hitag 9 of sprite 0 and lotag 3 and hitag 7 of sprite 1, both standing in it.
@@ -320,8 +329,7 @@ try {
         const every = all.flat();
         assert.deepEqual(await freeValues(page), [free(every, ['lotag']), free(every, ['hitag']), free(every, FIELDS)]);
 
-        await page.click('#tags-single');
-        await frames(page);
+        await clickInView(page, '#tags-single');
         const single = await tagRows(page);
         const expectedSingle = FIELDS.flatMap((field) => listed.flatMap((map, m) => lone(all[m]).filter((row) => row[0] === field).map((row) => ['mod/' + map.name, ...row])));
         assert.deepEqual(single.map((row) => [row.map, row.field, Number(row.value), row.kind, Number(row.index)]), expectedSingle);

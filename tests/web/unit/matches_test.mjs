@@ -50,7 +50,7 @@ test('a row is found by its kind and index, per search, without a pass over ever
 });
 
 test('copied text and CSV carry a kind and an index column; a wall or sprite has no walls count, a sector without co-ords no point', () => {
-    const csv = columns.asCsv(columns.KIND_RESULTS, both());
+    const csv = columns.asCsv(columns.RESULTS, both());
     assert.equal(csv, [
         'search,kind,index,sector,walls,x,y,lotag,hitag',
         'lotag,sector,0,0,2,0,0,5,0',
@@ -63,18 +63,18 @@ test('copied text and CSV carry a kind and an index column; a wall or sprite has
         'hitag,sprite,0,1,,1,2,0,5',
         '',
     ].join('\r\n'));
-    const withMap = columns.asText(columns.KIND_EXPORT_ALL, [...both()].slice(0, 1).map((row) => ({ ...row, map: 'e1/m1.map' })));
+    const withMap = columns.asText(columns.EXPORT_ALL, [...both()].slice(0, 1).map((row) => ({ ...row, map: 'e1/m1.map' })));
     assert.equal(withMap, 'map\tsearch\tkind\tindex\tsector\twalls\tx\ty\tlotag\thitag\ne1/m1.map\tlotag\tsector\t0\t0\t2\t0\t0\t5\t0\n');
 });
 
 test('sorted by kind, the kinds come in their order with the report\'s order kept within each; unsorted, the list itself', () => {
     const rows = both();
-    assert.equal(ordered(rows, columns.KIND_RESULTS, { column: null, descending: false }, columns.sortRows), rows);
-    const byKind = ordered(rows, columns.KIND_RESULTS, { column: 'kind', descending: false }, columns.sortRows);
+    assert.equal(ordered(rows, columns.RESULTS, { column: null, descending: false }, columns.sortRows), rows);
+    const byKind = ordered(rows, columns.RESULTS, { column: 'kind', descending: false }, columns.sortRows);
     assert.deepEqual(byKind.map((row) => row.kind + ' ' + row.index + ' ' + row.search), [
         'sector 0 lotag', 'sector 2 lotag', 'sector 1 hitag', 'wall 1 lotag', 'wall 3 lotag', 'wall 3 hitag', 'sprite 1 lotag', 'sprite 0 hitag',
     ]);
-    const byX = ordered(rows, columns.KIND_RESULTS, { column: 'x', descending: true }, columns.sortRows);
+    const byX = ordered(rows, columns.RESULTS, { column: 'x', descending: true }, columns.sortRows);
     assert.deepEqual(byX.map((row) => row.x), [30, 30, 20, 10, 3, 1, 0, 0]);
 });
 
