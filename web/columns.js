@@ -49,6 +49,22 @@ function widest(text, least) {
     return (rows) => rows.reduce((most, row) => Math.max(most, text(row).length), least);
 }
 
+// The same for a column of counts, grouped as the page writes them: the
+// largest count's text, found without writing every row's (a mod's list
+// shows 2,000 rows four times a second while it is read).
+function widestCount(count, least) {
+    return (rows) => {
+        let most = 0;
+        for (const row of rows) {
+            const value = count(row);
+            if (value !== null && value > most) {
+                most = value;
+            }
+        }
+        return Math.max(wording.grouped(most).length, least);
+    };
+}
+
 // A row of the list of maps: { index, name, lotag, hitag, sectors,
 // refusal }: the sectors each search found (null where it read no
 // number), the sectors found in all (null where no search read one),
@@ -87,7 +103,8 @@ function kindMapColumns(mode, shown) {
     for (const kind of ['walls', 'sprites']) {
         if (shown[kind]) {
             const text = (row) => (row.refusal ? '' : row[kind] === null ? NO_NUMBER : wording.grouped(row[kind]));
-            more.push(column(kind, kind, widest(text, 7), (row) => (row.refusal ? null : row[kind]), { text }));
+            const count = (row) => (row.refusal ? null : row[kind]);
+            more.push(column(kind, kind, widestCount(count, 7), count, { text }));
         }
     }
     if (shown.notes) {
@@ -102,7 +119,7 @@ function tagColumns(field, allMaps) {
     const value = (row) => wording.tagText(row.value);
     const counted = (name, title) => {
         const text = (row) => wording.grouped(row[name]);
-        return column(title, title, widest(text, title.length + 2), (row) => row[name], { text });
+        return column(title, title, widestCount((row) => row[name], title.length + 2), (row) => row[name], { text });
     };
     const columns = [column('value', field, widest(value, 7), (row) => row.value, { text: value, align: 'start' }), counted('count', 'sectors'), counted('walls', 'walls'), counted('sprites', 'sprites')];
     if (allMaps) {

@@ -137,10 +137,10 @@ Core.prototype.nameOf = function (kind, ordinal) {
 // loaded sectors, for a map that is only indexed, with its tables of
 // every kind as `kinds` (objects.js reads them) over the module's memory,
 // to be read before anything else runs in the module; 'lines' the output
-// and its lines; 'all' the loaded sectors, walls (as `walls`, their
-// points, x and y each) and sprites too, which only a new map changes,
-// and `kinds` over copies of them. Every run that loads a map says how
-// its sprite table was read, as `spriteRead`.
+// and its lines; 'all' the loaded sectors and the walls' points (as
+// `walls`, x and y each) too, which only a new map changes, and `kinds`
+// as for 'sectors', over the module's memory. Every run that loads a map
+// says how its sprite table was read, as `spriteRead`.
 Core.prototype.run = function (name, bytes, mode, input, keep) {
     const m = this.module;
     const layout = this.layout;
@@ -205,7 +205,7 @@ Core.prototype.run = function (name, bytes, mode, input, keep) {
         run.sectors = this.ints(m._tagfind_sectors(), layout.sector.stride * run.sectorCount);
     }
     if (keep === 'sectors') {
-        run.kinds = this.kinds(run, false);
+        run.kinds = this.kinds(run);
         return run;
     }
     const size = m._tagfind_output_size() >>> 0;
@@ -213,7 +213,7 @@ Core.prototype.run = function (name, bytes, mode, input, keep) {
     run.output = m.HEAPU8.slice(output, output + size);
     run.lines = this.ints(m._tagfind_lines(), layout.line.stride * run.lineCount);
     if (keep === 'all') {
-        run.kinds = this.kinds(run, true);
+        run.kinds = this.kinds(run);
         run.wallCount = run.kinds.wall.count;
         run.walls = pointsOf(run.kinds.wall);
     }
@@ -227,12 +227,12 @@ Core.prototype.view = function (pointer, count) {
 };
 
 // The last run's tables of every kind as objects.js takes them: { table,
-// stride, count } and each field's place; copied, or views over the
-// module's memory.
-Core.prototype.kinds = function (run, copy) {
+// stride, count } and each field's place; the walls' and sprites' over
+// the module's memory, read before anything else runs in it.
+Core.prototype.kinds = function (run) {
     const m = this.module;
     const layout = this.layout;
-    const take = copy ? (pointer, count) => this.ints(pointer, count) : (pointer, count) => this.view(pointer, count);
+    const take = (pointer, count) => this.view(pointer, count);
     const W = layout.wall;
     const P = layout.sprite;
     const S = layout.sector;

@@ -634,8 +634,11 @@ Objects.prototype.marks = function (kind, matches) {
     const bits = new Uint8Array(this.kinds[kind].count);
     FIELDS.forEach((field, f) => {
         if (matches[field]) {
-            for (const index of matches[field][kind]) {
-                bits[index] |= 1 << f;
+            // An index loop: a typed array's iterator costs milliseconds on a full map.
+            const list = matches[field][kind];
+            const bit = 1 << f;
+            for (let k = 0; k < list.length; ++k) {
+                bits[list[k]] |= bit;
             }
         }
     });

@@ -45,19 +45,20 @@ function derive(core, name, bytes, mode, input) {
     }
     const reuse = sameMap && last.run.status === 0;
     const run = core.run(name, bytes, mode, input, reuse ? 'lines' : 'all');
+    // The objects of every kind first, from the tables where the run left
+    // them in the module's memory; they are not the run's past this.
+    const kinds = reuse ? last.objects : run.status === 0 ? new objects.Objects(run.kinds) : null;
+    run.kinds = null;
     let index = null;
     let bounds = null;
-    let kinds = null;
     if (reuse) {
-        Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls, kinds: last.run.kinds });
+        Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls });
         index = last.index;
         bounds = last.bounds;
-        kinds = last.objects;
     } else if (run.status === 0) {
         // The shown map's tags, from the very run shown.
         index = new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector);
         bounds = boundsOf(run.walls, run.wallCount);
-        kinds = new objects.Objects(run.kinds);
     }
     const lines = results.linesOf(run, core);
     const found = new results.Found(run.sectorCount || 0, lines);
