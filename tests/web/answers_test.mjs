@@ -6,17 +6,17 @@
 //
 //   node answers_test.mjs --page DIR/index.html --version VERSION --tool PATH/tagfind
 import assert from 'node:assert/strict';
-import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { checks, frames, pickMap, search } from './browser.mjs';
+import { BROWSER_OPTION, ENGINE, checks, chooseFiles, chooseFolder, downloaded, frames, pickMap, search } from './browser.mjs';
 import { mapFile } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' }, version: { type: 'string' }, tool: { type: 'string' } } });
+const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, version: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.version || !options.tool) {
     console.error('usage: node answers_test.mjs --page INDEX_HTML --version VERSION --tool TAGFIND');
     process.exit(2);
@@ -130,8 +130,6 @@ try {
 
     await check('#results, #copy and #csv give every row, in the columns asked for', async (page) => {
         const downloads = mkdtempSync(join(work, 'downloads-'));
-        const client = await page.createCDPSession();
-        await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
         await pickMap(page, tagged);
         await search(page, 'both', { lotag: '5', hitag: '-25536' });
         const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) =>
@@ -166,13 +164,9 @@ try {
         assert.deepEqual(await order(), ['hitag3', 'lotag0', 'lotag2']);
         await page.click('#results th:nth-child(2) button');
         assert.deepEqual(await order(), ['lotag0', 'lotag2', 'hitag3']);
-        await page.click('#csv');
-        const file = join(downloads, 'tagged-tagfind.csv');
-        for (let i = 0; i < 100 && !readdirSync(downloads).includes('tagged-tagfind.csv'); ++i) {
-            await new Promise((done) => setTimeout(done, 50));
-        }
+        assert.equal((await downloaded(page, '#csv', downloads)).toString('utf8'), 'tagged-tagfind.csv');
         assert.equal(
-            readFileSync(file, 'utf8'),
+            readFileSync(join(downloads, 'tagged-tagfind.csv'), 'utf8'),
             'search,sector,walls,x,y,lotag,hitag\r\nlotag,0,4,0,0,5,5\r\nlotag,2,2,,,5,1\r\nhitag,3,2,64,64,1,-25536\r\n',
         );
     });
@@ -213,8 +207,7 @@ try {
         writeFileSync(paths[2], mapFile({ sectors: [{ lotag: 5 }, { lotag: 5 }, { lotag: 5 }], walls }));
         await page.select('#mode', 'lotag');
         await page.type('#lotag', '5');
-        const input = await page.$('#map');
-        await input.uploadFile(...paths);
+        await chooseFiles(page, paths);
         await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all');
         const rows = await page.$$eval('#maps tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, tr.dataset.matches, tr.dataset.outcome ?? null]));
         assert.deepEqual(rows, [
@@ -250,8 +243,7 @@ try {
         writeFileSync(join(root, 'extra', 'e1m1.map.bak'), mapFile({ sectors, walls }));
         await page.select('#mode', 'lotag');
         await page.type('#lotag', '5');
-        const input = await page.$('#folder');
-        await input.uploadFile(root);
+        await chooseFolder(page, root);
         await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
         const rows = await page.$$eval('#maps tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, tr.dataset.matches, tr.dataset.outcome ?? null]));
         assert.deepEqual(rows, [

@@ -12,10 +12,10 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, frames, pickMap, search } from './browser.mjs';
+import { BROWSER_OPTION, checks, frames, pickMap, search } from './browser.mjs';
 import { fullMap, mapFile } from './maps.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' }, examples: { type: 'string' } } });
+const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, examples: { type: 'string' } } });
 if (!options.page || !options.examples) {
     console.error('usage: node quality_test.mjs --page INDEX_HTML --examples DIR');
     process.exit(2);
@@ -237,7 +237,6 @@ try {
 
     for (const scheme of ['light', 'dark']) {
         await check(`focus rings stand out at least 3:1 from what surrounds them, ${scheme}`, async (page) => {
-            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
             await pickMap(page, example);
             await search(page, 'lotag', { lotag: '1' });
             // Tab from the answer reaches the first report line; the plan and a button follow.
@@ -273,13 +272,12 @@ try {
                 const contrast = (light + 0.05) / (dark + 0.05);
                 assert.ok(contrast >= 3, `${selector}: its focus ring's contrast is ${contrast.toFixed(2)}:1`);
             }
-        });
+        }, { scheme });
     }
 
     for (const size of SIZES) {
         for (const scheme of ['light', 'dark']) {
             await check(`axe-core finds nothing at ${size.width}×${size.height}, ${scheme}, before a map, after a search and after a refused map`, async (page) => {
-                await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
                 // axe-core runs in the page as the test's own code, which the page's policy does not govern.
                 await page.evaluate(axeSource);
                 const audit = async (state) => {
@@ -298,7 +296,7 @@ try {
                 }
                 await pickMap(page, refused);
                 await audit('after a refused map');
-            }, { size });
+            }, { size, scheme });
         }
     }
 } finally {
