@@ -88,6 +88,8 @@ async function launchFirefox(scheme) {
             // is of an origin of its own, as for anyone who opens it.
             'security.fileuri.strict_origin_policy': true,
             'layout.css.prefers-color-scheme.content-override': scheme === 'dark' ? 0 : 1,
+            // Time stamps to the microsecond, as Chromium's, for the benchmark.
+            'privacy.reduceTimerPrecision': false,
             'browser.download.dir': downloads,
             'browser.download.folderList': 2,
             'browser.download.useDownloadDir': true,
@@ -114,6 +116,124 @@ export async function launch(engine = ENGINE, { scheme = 'light' } = {}) {
     };
 }
 
+// In Firefox each of puppeteer's lookups by selector costs tens of
+// milliseconds over BiDi (it has the document fetched and serialized
+// anew, and a handle made and dropped for every element found), and the
+// tests make thousands of them: there the page's methods that take a
+// selector do what puppeteer's do, the same way, in one call into the page
+// each. The function given is run as the caller wrote it, inside one made
+// here around it (the page's policy lets nothing be compiled in the page).
+function lookupsInOneCall(page) {
+    const inPage = (body) => new Function('selector', '...args', body);
+    const one = `const element = document.querySelector(selector);
+        if (!element) {
+            throw new Error('failed to find element matching selector "' + selector + '"');
+        }`;
+    page.$eval = (selector, fn, ...args) => page.evaluate(inPage(`${one} return (${fn})(element, ...args);`), selector, ...args);
+    page.$$eval = (selector, fn, ...args) => page.evaluate(inPage(`return (${fn})([...document.querySelectorAll(selector)], ...args);`), selector, ...args);
+    page.focus = (selector) => page.evaluate(inPage(`${one} element.focus();`), selector);
+    page.type = async (selector, text, options) => {
+        await page.focus(selector);
+        await page.keyboard.type(text, options);
+    };
+    // As puppeteer selects: the first option of each value, then input and change.
+    page.select = (selector, ...values) =>
+        page.evaluate(
+            inPage(`${one}
+            if (!(element instanceof HTMLSelectElement)) {
+                throw new Error('Element is not a <select> element.');
+            }
+            const chosen = [];
+            for (const option of element.options) {
+                option.selected = false;
+            }
+            for (const option of element.options) {
+                if (args.includes(option.value) && (element.multiple || !chosen.length)) {
+                    option.selected = true;
+                    chosen.push(option.value);
+                }
+            }
+            element.dispatchEvent(new Event('input', { bubbles: true }));
+            element.dispatchEvent(new Event('change', { bubbles: true }));
+            return chosen;`),
+            selector,
+            ...values,
+        );
+    // As puppeteer points: scrolled to the middle of the view unless wholly
+    // in it (as an IntersectionObserver sees it), then at the middle of its
+    // first box in the view.
+    const point = (selector) =>
+        page.evaluate(
+            inPage(`${one}
+            return new Promise((done) => {
+                const observer = new IntersectionObserver(([entry]) => {
+                    observer.disconnect();
+                    if (entry.intersectionRatio !== 1) {
+                        element.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
+                    }
+                    for (const box of element.getClientRects()) {
+                        const left = Math.max(box.left, 0);
+                        const top = Math.max(box.top, 0);
+                        const right = Math.min(box.right, document.documentElement.clientWidth);
+                        const bottom = Math.min(box.bottom, document.documentElement.clientHeight);
+                        if (right > left && bottom > top) {
+                            done({ x: (left + right) / 2, y: (top + bottom) / 2 });
+                            return;
+                        }
+                    }
+                    done(null);
+                });
+                observer.observe(element);
+            });`),
+            selector,
+        ).then((at) => {
+            if (!at) {
+                throw new Error(`${selector} is not visible`);
+            }
+            return at;
+        });
+    page.click = async (selector, options) => {
+        const { x, y } = await point(selector);
+        await page.mouse.click(x, y, options);
+    };
+    page.hover = async (selector) => {
+        const { x, y } = await point(selector);
+        await page.mouse.move(x, y);
+    };
+    // As puppeteer waits: polled in each frame (or every `polling` ms), until
+    // `timeout` (30 s) has passed; a handle on the value it gave.
+    page.waitForFunction = (fn, { polling = 'raf', timeout = 30000 } = {}, ...args) =>
+        page.evaluateHandle(
+            new Function('polling', 'timeout', '...args', `
+            const predicate = (${typeof fn === 'string' ? `() => (${fn})` : fn});
+            return new Promise((done, failed) => {
+                const until = setTimeout(() => failed(new Error('Waiting failed: ' + timeout + 'ms exceeded')), timeout);
+                const poll = async () => {
+                    let value;
+                    try {
+                        value = await predicate(...args);
+                    } catch (error) {
+                        clearTimeout(until);
+                        failed(error);
+                        return;
+                    }
+                    if (value) {
+                        clearTimeout(until);
+                        done(value);
+                    } else if (polling === 'raf') {
+                        requestAnimationFrame(poll);
+                    } else {
+                        setTimeout(poll, polling);
+                    }
+                };
+                poll();
+            });`),
+            polling,
+            timeout,
+            ...args,
+        );
+}
+
 // A fresh tab on the page at `indexHtml`, of the given size, opened at
 // `address` (the page's own, with a fragment) where one is given; in
 // Chromium, in the colour scheme `scheme` where one is given (a Firefox
@@ -121,6 +241,9 @@ export async function launch(engine = ENGINE, { scheme = 'light' } = {}) {
 export async function openPage(browser, indexHtml, { width = 1200, height = 900 } = {}, address = pathToFileURL(indexHtml).href, { scheme } = {}) {
     const engine = engineOf(browser);
     const page = await browser.newPage();
+    if (engine === 'firefox') {
+        lookupsInOneCall(page);
+    }
     const problems = [];
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
     if (scheme && engine === 'chromium') {
@@ -179,13 +302,14 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
                 console.log(`skip  ${title}\n      not in ${ENGINE}: ${skip[ENGINE]}`);
                 return;
             }
+            const started = Date.now();
             const { page, problems } = await openPage(await browserFor(scheme), indexHtml, size, undefined, { scheme });
             try {
                 await body(page);
                 const unexpected = problems.filter((problem) => !(allowed && allowed.test(problem)));
                 assert.deepEqual(unexpected, [], 'the page made a request or logged an error');
                 passed += 1;
-                console.log(`ok    ${title}`);
+                console.log(`ok    ${title}${process.env.TAGFIND_TIMES ? ` (${Date.now() - started} ms)` : ''}`);
             } catch (error) {
                 failures.push(title);
                 console.log(`FAIL  ${title}\n${[error.message, ...problems].join('\n').replace(/^/gm, '      ')}`);

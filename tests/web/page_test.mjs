@@ -185,6 +185,7 @@ try {
         await pickMap(page, writeCase(example));
         await search(page, 'lotag', { lotag: '1' });
         await page.hover('#report .line[data-sector="2"]');
+        await frames(page);
         const picked = await page.evaluate(() => ({
             marks: [...document.querySelectorAll('.match.picked')].map((mark) => Number(mark.dataset.sector)),
             dots: (document.querySelector('.picked-walls').getAttribute('d').match(/h0/g) || []).length,
