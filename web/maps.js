@@ -118,8 +118,9 @@ tagfindPage.maps = (function (files, tags, store) {
 
     // Takes a new set of maps ({ entries, skipped, folder }, files.js) and
     // shows the first as soon as it is read; or, where a shared link asked
-    // for one of them, that map with its sector picked.
-    function take(picked) {
+    // for one of them, that map with its sector picked. `note`, if given,
+    // is what the page says of where they came from.
+    function take(picked, note = '') {
         const before = store.current();
         const picks = before.picks + 1;
         const shows = before.shows + 1;
@@ -140,7 +141,7 @@ tagfindPage.maps = (function (files, tags, store) {
             line: -1,
             pointed: null,
             view: { fitted: true },
-            readNote: '',
+            readNote: note,
             changes: [],
         });
         return readAll(entries, picks, (batch) => {

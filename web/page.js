@@ -288,7 +288,7 @@
         exports.download(exports.fileName(base, '-tagfind.csv'), columns.asCsv(columns.RESULTS, tableRows()), 'text/csv');
     }
 
-    const take = (picked) => maps.take(picked).catch(fail);
+    const take = (picked, note) => maps.take(picked, note).catch(fail);
 
     function hasFiles(event) {
         return event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
@@ -318,12 +318,18 @@
         });
     }
 
+    // Each pick empties the other input, so that the one that holds files
+    // is the last pick, which a reload that keeps them (Firefox) reads again.
     ui.map.addEventListener('change', () => {
         if (ui.map.files.length) {
+            ui.folder.value = '';
             take(files.picked(ui.map.files));
         }
     });
-    ui.folder.addEventListener('change', () => take(files.folderFiles(ui.folder.files)));
+    ui.folder.addEventListener('change', () => {
+        ui.map.value = '';
+        take(files.folderFiles(ui.folder.files));
+    });
     // Where the browser offers its file pickers, they are used in place of
     // the inputs' own: they give handles, through which #reload reads the
     // files again after an editor saved them. The inputs still show what was
@@ -368,6 +374,7 @@
         try {
             // So that the file input names the maps, as if they had been picked there.
             ui.map.files = event.dataTransfer.files;
+            ui.folder.value = '';
         } catch (error) {
             // A browser that does not let a script set it still has the maps.
         }
@@ -469,8 +476,13 @@
             change({ core: 'ready', version: core.version });
             // The core's code compiled while the page is idle, before a map needs it.
             setTimeout(safely(() => core.warm()), 0);
+            // Firefox keeps a file input's files through a reload: they are
+            // read again, as they are now on disk, and the page says so.
+            const kept = 'The browser kept these files through the reload; they were read again as they are now.';
             if (ui.map.files.length) {
-                take(files.picked(ui.map.files));
+                take(files.picked(ui.map.files), kept);
+            } else if (ui.folder.files.length) {
+                take(files.folderFiles(ui.folder.files), kept);
             }
         })
         .catch((error) => fail('tagfind could not start: ' + ((error && error.message) || error)));

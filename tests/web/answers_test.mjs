@@ -12,7 +12,7 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, ENGINE, checks, chooseFiles, chooseFolder, downloaded, frames, pickMap, search } from './browser.mjs';
+import { BROWSER_OPTION, ENGINE, checks, chooseFiles, chooseFolder, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
 import { mapFile } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -304,22 +304,63 @@ try {
         ]);
     });
 
+    // The map itself never goes into the address. Through a reload Chromium
+    // forgets the files picked, and the page starts without a map; Firefox
+    // keeps them in their file input, and the page reads them again, as
+    // they are now on disk, and says so.
+    const keptNote = /kept these files through the reload/;
     await check('the search lives in the address: changed as it changes, restored by a reload', async (page) => {
-        await pickMap(page, tagged);
+        const kept = write('kept.map', mapFile({ sectors, walls }));
+        await pickMap(page, kept);
         await search(page, 'both', { lotag: '1', hitag: '5' });
         // Written a moment after the typing stops.
         await page.waitForFunction(() => location.hash === '#mode=both&lotag=1&hitag=5', { timeout: 3000 });
+        // Saved anew by an editor: lotag 1 in three sectors, not one.
+        writeFileSync(kept, mapFile({ sectors: [...sectors, { lotag: 1 }, { lotag: 1 }], walls }));
         await page.reload({ waitUntil: 'load' });
         await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
         assert.deepEqual(
             await page.evaluate(() => [document.querySelector('#mode').value, document.querySelector('#lotag').value, document.querySelector('#hitag').value]),
             ['both', '1', '5'],
         );
-        // The map itself never goes into the address: after the reload there is none.
-        assert.equal(await page.$eval('#empty', (element) => element.checkVisibility()), true);
-        await pickMap(page, tagged);
-        assert.deepEqual((await status(page)).searches.map((one) => one.value), ['1', '5']);
+        if (ENGINE === 'firefox') {
+            await page.waitForFunction(() => document.querySelector('#status').dataset.outcome === 'loaded');
+            assert.match(await page.$eval('#last-read', (element) => element.textContent), keptNote);
+        } else {
+            assert.equal(await page.$eval('#empty', (element) => element.checkVisibility()), true);
+            await pickMap(page, kept);
+        }
+        assert.deepEqual((await status(page)).searches.map((one) => [one.value, one.lines]), [['1', '3'], ['5', '1']]);
     });
+
+    // Each pick empties the other input: what a reload finds is the last pick.
+    const keptFolder = join(work, 'kept-folder');
+    mkdirSync(keptFolder, { recursive: true });
+    writeFileSync(join(keptFolder, 'one.map'), mapFile({ sectors, walls }));
+    writeFileSync(join(keptFolder, 'two.map'), mapFile({ sectors: [{ lotag: 5 }], walls }));
+    const lastPicks = [
+        ['a folder, then a file', ['folder', 'file'], 'tagged.map'],
+        ['a file, then a folder', ['file', 'folder'], 'one.map'],
+    ];
+    for (const [title, order, shown] of lastPicks) {
+        await check(`a reload after ${title}: ${ENGINE === 'firefox' ? 'the last pick read again' : 'no map'}`, async (page) => {
+            await search(page, 'lotag', { lotag: '5' });
+            for (const pick of order) {
+                await shownAfter(page, () => (pick === 'file' ? chooseFiles(page, [tagged]) : chooseFolder(page, keptFolder)));
+            }
+            await page.reload({ waitUntil: 'load' });
+            await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            if (ENGINE === 'firefox') {
+                await page.waitForFunction((name) => document.querySelector('#command').textContent.includes(name), { timeout: 5000 }, shown);
+                await frames(page);
+                assert.match(await page.$eval('#last-read', (element) => element.textContent), keptNote);
+                assert.equal(await page.$eval('#maps-area', (area) => area.checkVisibility()), shown === 'one.map', 'the list of maps');
+            } else {
+                await frames(page);
+                assert.equal(await page.$eval('#empty', (element) => element.checkVisibility()), true);
+            }
+        });
+    }
 
     await check('a page opened with a fragment starts with its search', async (page) => {
         await page.goto(pathToFileURL(options.page).href + '#mode=hitag&hitag=2', { waitUntil: 'load' });
