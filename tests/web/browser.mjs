@@ -507,6 +507,24 @@ export async function shownAfter(page, action) {
     );
 }
 
+// Sets the viewport so that the page is laid out `width` pixels wide (and
+// `height` high), as beside a classic scrollbar of the viewport's width
+// less `width`, whatever scrollbar the browser draws (Chromium here none,
+// Firefox a classic one of 12 pixels): the viewport's width, which media
+// queries read.
+export async function layOutIn(page, width, height) {
+    let viewport = width;
+    for (let tries = 0; tries < 3; ++tries) {
+        await page.setViewport({ width: viewport, height, deviceScaleFactor: 1 });
+        const laid = await page.evaluate(() => document.documentElement.clientWidth);
+        if (laid === width) {
+            return viewport;
+        }
+        viewport += width - laid;
+    }
+    throw new Error(`the page is not laid out in ${width} pixels`);
+}
+
 // Waits until the page has drawn `count` frames: what an input changes may be
 // rendered in the next animation frame, not in the input's own task.
 export async function frames(page, count = 2) {

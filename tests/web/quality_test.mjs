@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, frames, pickMap, search } from './browser.mjs';
+import { BROWSER_OPTION, checks, frames, layOutIn, pickMap, search } from './browser.mjs';
 import { fullMap, mapFile } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, examples: { type: 'string' } } });
@@ -89,6 +89,31 @@ try {
         },
         { size: SIZES[1] },
     );
+
+    // A classic scrollbar, as Windows draws it, takes 17 of a window's pixels from the page.
+    await check(
+        'on a phone beside a classic scrollbar the control labels stand in rows of their own, each on one line',
+        async (page) => {
+            await page.select('#mode', 'both');
+            await layOutIn(page, SIZES[1].width - 17, SIZES[1].height);
+            await frames(page);
+            const labels = await controlLabels(page);
+            assert.equal(labels.length, 5);
+            assert.ok(labels.every(({ lines }) => lines === 1), JSON.stringify(labels));
+        },
+        { size: SIZES[1] },
+    );
+
+    await check('at 1280×800 the controls stand in one row whichever the search, the folder field\'s text whole', async (page) => {
+        for (const mode of ['lotag', 'hitag', 'both']) {
+            await page.select('#mode', mode);
+            await frames(page);
+            const tops = await page.$$eval('.controls .field', (fields) => fields.filter((field) => field.checkVisibility()).map((field) => Math.round(field.getBoundingClientRect().top)));
+            assert.equal(new Set(tops).size, 1, `${mode}: the controls stand in ${new Set(tops).size} rows`);
+        }
+        const folder = await page.$eval('#folder', (input) => [input.scrollWidth, input.clientWidth]);
+        assert.ok(folder[0] <= folder[1], `the folder field's text is cut: ${folder[0]} > ${folder[1]}`);
+    });
 
     for (const size of SIZES) {
         await check(`report lines never wrap and scroll sideways at ${size.width}×${size.height}`, async (page) => {
