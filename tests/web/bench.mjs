@@ -514,6 +514,11 @@ async function measureMod(browser, folder, count) {
     });
     const times = await page.evaluate(() => window.keyTimes.map((at, i) => window.totals[i] - at));
     await settle(page);
+    // The keystrokes, one each way in turn, end where they began: the figures below are those of the search for 1.
+    const ended = await page.evaluate(() => [document.querySelector('#hitag').value, document.querySelector('#command').textContent]);
+    if (ended[0] !== '1') {
+        problems.push(`the keystrokes ended with the hitag field “${ended[0]}”, ${ended[1]}`);
+    }
     figures.keystroke = median(times);
     figures.keystrokeMost = most(times);
     figures.keystrokeLongest = done.longest;
