@@ -89,7 +89,7 @@ function changesOf(before, after) {
 // Takes a new set of maps ({ entries, skipped, folder }, files.js) and
 // shows the first as soon as it is read; or, where a shared link asked
 // for one of them, that map with its sector picked.
-function take(state, { picked }) {
+function take(state, { picked, kept }) {
     const picks = state.picks + 1;
     const shows = state.shows + 1;
     const entries = picked.entries.map((entry) => Object.assign({}, entry, { read: null }));
@@ -112,7 +112,8 @@ function take(state, { picked }) {
         reading: { kind: 'pick', done: 0, total: entries.length, first, shows },
         shown: -1,
         shownBytes: null,
-        readNote: '',
+        // Files that the browser kept through a reload are said to be read again.
+        readNote: kept ? 'kept' : '',
         changes: [],
     }, CLEARED), ...effects);
 }
