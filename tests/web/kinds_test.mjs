@@ -9,18 +9,18 @@
 // found (#maps, #csv-all) and the words for a sprite table read in part;
 // and the console's bytes (#report) against the console tool's on each.
 //
-//   node kinds_test.mjs --page DIR/index.html --tool PATH/tagfind
+//   node kinds_test.mjs --page DIR/index.html --tool PATH/tagfind [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' }, tool: { type: 'string' } } });
+const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.tool) {
     console.error('usage: node kinds_test.mjs --page INDEX_HTML --tool TAGFIND');
     process.exit(2);
@@ -299,8 +299,7 @@ try {
         await page.select('#mode', 'both');
         await page.type('#lotag', answers.lotag);
         await page.type('#hitag', answers.hitag);
-        const input = await page.$('#folder');
-        await shownAfter(page, () => input.uploadFile(folder));
+        await shownAfter(page, () => chooseFolder(page, folder));
         await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
         await frames(page);
         const listed = [...maps].sort((a, b) => (a.name < b.name ? -1 : 1));
