@@ -117,13 +117,15 @@ function kindMapColumns(mode, shown) {
 // it: { field, value, count (sectors), walls, sprites, maps }.
 function tagColumns(field, allMaps) {
     const value = (row) => wording.tagText(row.value);
-    const counted = (name, title) => {
+    // `least`: room for the title with its sort mark, in the header's
+    // smaller type (`sectors ▲` takes 7.4 of the rows' ch).
+    const counted = (name, title, least) => {
         const text = (row) => wording.grouped(row[name]);
-        return column(title, title, widestCount((row) => row[name], title.length + 2), (row) => row[name], { text });
+        return column(title, title, widestCount((row) => row[name], least), (row) => row[name], { text });
     };
-    const columns = [column('value', field, widest(value, 7), (row) => row.value, { text: value, align: 'start' }), counted('count', 'sectors'), counted('walls', 'walls'), counted('sprites', 'sprites')];
+    const columns = [column('value', field, widest(value, 7), (row) => row.value, { text: value, align: 'start' }), counted('count', 'sectors', 8), counted('walls', 'walls', 6), counted('sprites', 'sprites', 8)];
     if (allMaps) {
-        columns.push(counted('maps', 'maps'));
+        columns.push(counted('maps', 'maps', 6));
     }
     return Object.freeze(columns);
 }

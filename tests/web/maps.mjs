@@ -93,20 +93,36 @@ export function worstMap(tag = 1) {
 // A small mod as a folder: `count` maps of rooms in a grid, under episode
 // folders, their sectors linked in pairs by hitags (a switch and its door)
 // and in small groups by lotags, one map refused and a note beside them.
-export function writeMod(root, count = 8) {
+// With `kinds`, each room's walls loop and every third has a switch on
+// its first wall and an item standing in it, both carrying the room's
+// hitag, the switch and its door's link of every kind.
+export function writeMod(root, count = 8, { kinds = false } = {}) {
     const written = [];
     for (let m = 0; m < count; ++m) {
         const rooms = 24 + 6 * m;
         const walls = [];
         const sectors = [];
+        const sprites = [];
         for (let r = 0; r < rooms; ++r) {
             const left = (r % 6) * 2048;
             const top = Math.floor(r / 6) * 2048;
-            sectors.push({ firstWall: walls.length, wallCount: 4, lotag: r % 5 === 0 ? 0 : 1 + ((r + m) % 4), hitag: r < 2 * (4 + m) ? 1 + Math.floor(r / 2) + m : 0 });
-            walls.push({ x: left, y: top }, { x: left + 1536, y: top }, { x: left + 1536, y: top + 1536 }, { x: left, y: top + 1536 });
+            const hitag = r < 2 * (4 + m) ? 1 + Math.floor(r / 2) + m : 0;
+            sectors.push({ firstWall: walls.length, wallCount: 4, lotag: r % 5 === 0 ? 0 : 1 + ((r + m) % 4), hitag });
+            const first = walls.length;
+            const corners = [[0, 0], [1536, 0], [1536, 1536], [0, 1536]];
+            corners.forEach(([dx, dy], k) => {
+                const wall = { x: left + dx, y: top + dy };
+                if (kinds) {
+                    Object.assign(wall, { nextWall: first + ((k + 1) % 4), otherSector: -1, hitag: k === 0 && r % 3 === 0 ? hitag : 0 });
+                }
+                walls.push(wall);
+            });
+            if (kinds && r % 3 === 0) {
+                sprites.push({ x: left + 768, y: top + 768, sector: r, hitag });
+            }
         }
         const path = join(root, `episode${1 + Math.floor(m / 4)}`, `e${1 + Math.floor(m / 4)}m${1 + (m % 4)}.map`);
-        written.push({ path, bytes: mapFile({ sectors, walls }) });
+        written.push({ path, bytes: mapFile(kinds ? { sectors, walls, sprites } : { sectors, walls }) });
     }
     written.push({ path: join(root, 'episode1', 'old.map'), bytes: mapFile({ version: 6 }) });
     written.push({ path: join(root, 'notes.txt'), bytes: Buffer.from('the mod\n') });
