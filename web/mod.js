@@ -57,8 +57,8 @@ function mapRow(entry, index, values) {
     }
     // A sprite table read in part, in words.
     const sprites = entry.read && entry.read.sprites;
-    row.spriteTable = sprites ? sprites.table : null;
     row.note = sprites ? wording.spriteTable(sprites.table, sprites.count, sprites.records, 'short') : null;
+    row.spriteTable = row.note ? sprites.table : null;
     return row;
 }
 

@@ -16,7 +16,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -294,6 +294,33 @@ try {
         assert.deepEqual(await links(page), [['lotag', 3, 'sprite', 5], ['hitag', 7, 'sector', 0], ['hitag', 7, 'wall', 5]]);
     });
 
+    await check('a picked wall goes into the link to share, and the link opened picks it once its map is picked', async (page) => {
+        await pickMap(page, maps[0].path);
+        await search(page, 'both', { lotag: '20', hitag: '7' });
+        await pickRow(page, 'wall', 5);
+        await page.evaluate(() => {
+            navigator.clipboard.writeText = (text) => {
+                window.copiedText = text;
+                return Promise.resolve();
+            };
+        });
+        await page.click('#copy-link');
+        await page.waitForFunction(() => window.copiedText !== undefined);
+        const link = await page.evaluate(() => window.copiedText);
+        assert.match(link, /#mode=both&lotag=20&hitag=7&map=main\.map&wall=5$/);
+        const { page: tab, problems } = await openPage(page.browser(), options.page, undefined, link);
+        try {
+            await tab.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            await pickMap(tab, maps[0].path);
+            await frames(tab);
+            assert.deepEqual(await tab.$$eval('#results tr.picked', (rows) => rows.map((row) => row.dataset.kind + ' ' + row.dataset.index)), ['wall 5']);
+            assert.deepEqual(await links(tab), [['hitag', 7, 'sector', 0], ['hitag', 7, 'sprite', 1]]);
+            assert.deepEqual(problems, [], 'the opened link\'s tab made a request or logged an error');
+        } finally {
+            await tab.close();
+        }
+    });
+
     await check('a folder: each map\'s walls and sprites found, the tags of every map with the maps that carry each, lone values per map, free values, every map\'s CSV', async (page) => {
         const answers = { lotag: '6', hitag: '7' };
         await page.select('#mode', 'both');
@@ -303,14 +330,18 @@ try {
         await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
         await frames(page);
         const listed = [...maps].sort((a, b) => (a.name < b.name ? -1 : 1));
-        const rows = await page.$$eval('#maps tbody tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, Number(tr.dataset.walls), Number(tr.dataset.sprites)]));
+        const rows = await page.$$eval('#maps tbody tr[data-map]', (trs) =>
+            trs.map((tr) => [tr.dataset.map, Number(tr.dataset.walls), Number(tr.dataset.sprites), tr.dataset.spriteTable ?? null, tr.querySelector('.col-note')?.textContent ?? null]),
+        );
+        // The words for a sprite table read in part: the cut one's 3 whole of 10, the count over 4,096.
+        const notes = { 'cut.map': 'sprites cut: 3 of 10', 'over.map': 'sprites over 4,096: 5,000' };
         assert.deepEqual(rows, listed.map((map) => {
             const found = foundOf(map, answers);
             // Named, as in the list, with the folder's name; the CSV gives the path inside it.
-            return ['mod/' + map.name, found.wall, found.sprite];
+            return ['mod/' + map.name, found.wall, found.sprite, notes[map.name] ? map.table : null, notes[map.name] || ''];
         }));
         const heads = await page.$$eval('#maps thead button.sort', (buttons) => buttons.map((button) => button.dataset.sort));
-        assert.ok(heads.includes('walls') && heads.includes('sprites'), `the maps' columns: ${heads}`);
+        assert.deepEqual(heads, ['map', 'lotag', 'hitag', 'sectors', 'walls', 'sprites', 'note'], 'the maps\' columns');
 
         await page.select('#scope', 'all');
         await frames(page);
