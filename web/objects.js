@@ -31,6 +31,11 @@ const scratch = {
     counts: new Int32Array(VALUES),
     firsts: new Int32Array(VALUES),
     touched: new Int32Array(VALUES),
+    // A picked object's values to follow, per field and value: how many of
+    // its own (itself, a sector's walls and the sprites in it) carry each.
+    linkStamps: new Uint32Array(2 * VALUES),
+    linkCounts: new Int32Array(2 * VALUES),
+    linkTouched: new Int32Array(2 * VALUES),
     // The pairs' hash table, grown to the largest table seen.
     bits: 0,
     pairStamps: null,
@@ -45,6 +50,7 @@ function nextBuild() {
     if (scratch.build === 0) {
         // After 2^32 builds the stamps wrap: cleared once, so none is mistaken for this build's.
         scratch.stamps.fill(0);
+        scratch.linkStamps.fill(0);
         if (scratch.pairStamps) {
             scratch.pairStamps.fill(0);
         }
@@ -674,63 +680,65 @@ Objects.prototype.row = function (search, kind, index) {
 // with at most `cap` of its objects; at most `groups` values, those
 // left out never fewer-carried than one shown. Each group: { field,
 // value, carriers (every object of the map that carries it, the picked
-// one too), via (the picked sector's walls or sprites that carry it,
-// [{ kind, index }]), objects ([{ kind, index }], the picked one left
-// out), more (those left out) }.
+// one too), objects ([{ kind, index, own }], the picked one left out;
+// `own` for a picked sector's wall or a sprite standing in it), more
+// (those left out) }. A sector that spans every wall of a full map is
+// followed in one pass over its walls, counted in tables of every value.
 Objects.prototype.links = function (kind, index, cap, groups) {
     const own = this.kinds[kind];
     if (!own || index < 0 || index >= own.count) {
         return { groups: [], more: 0 };
     }
-    // The (field, value) pairs to follow, each with the picked object's parts that carry it.
-    const keys = new Map();
-    const follow = (field, value, part) => {
-        if (value === 0) {
-            return;
-        }
-        const key = field + ' ' + value;
-        let held = keys.get(key);
-        if (!held) {
-            held = { field, value, via: [] };
-            keys.set(key, held);
-        }
-        if (part) {
-            held.via.push(part);
+    const build = nextBuild();
+    const { linkStamps, linkCounts, linkTouched } = scratch;
+    let followed = 0;
+    const follow = (f, value) => {
+        if (value !== 0) {
+            const key = f * VALUES + value + OFFSET;
+            if (linkStamps[key] !== build) {
+                linkStamps[key] = build;
+                linkCounts[key] = 0;
+                linkTouched[followed++] = key;
+            }
+            linkCounts[key] += 1;
         }
     };
-    for (const field of FIELDS) {
-        follow(field, own[field][index], null);
+    for (let f = 0; f < FIELDS.length; ++f) {
+        follow(f, own[FIELDS[f]][index]);
     }
+    let ownWalls = [0, 0];
     if (kind === 'sector') {
-        const [first, end] = this.wallsOf(index);
+        ownWalls = this.wallsOf(index);
         const walls = this.kinds.wall;
-        for (let w = first; w < end; ++w) {
-            for (const field of FIELDS) {
-                follow(field, walls[field][w], { kind: 'wall', index: w });
-            }
+        for (let w = ownWalls[0]; w < ownWalls[1]; ++w) {
+            follow(0, walls.lotag[w]);
+            follow(1, walls.hitag[w]);
         }
         const sprites = this.kinds.sprite;
-        for (const s of this.spritesIn(index)) {
-            for (const field of FIELDS) {
-                follow(field, sprites[field][s], { kind: 'sprite', index: s });
-            }
+        const standing = this.spritesIn(index);
+        for (let k = 0; k < standing.length; ++k) {
+            follow(0, sprites.lotag[standing[k]]);
+            follow(1, sprites.hitag[standing[k]]);
         }
     }
     const all = [];
-    for (const held of keys.values()) {
+    for (let t = 0; t < followed; ++t) {
+        const key = linkTouched[t];
+        const field = FIELDS[Math.floor(key / VALUES)];
+        const value = (key % VALUES) - OFFSET;
         let carriers = 0;
         for (const other of KINDS) {
-            carriers += this.summary.count(other, held.field, held.value);
+            carriers += this.summary.count(other, field, value);
         }
         // Only the picked object carries it, or only it and its own parts: no link.
-        const ownCarriers = (own[held.field][index] === held.value ? 1 : 0) + held.via.length;
-        if (carriers > ownCarriers) {
-            held.carriers = carriers;
-            all.push(held);
+        if (carriers > linkCounts[key]) {
+            all.push({ field, value, carriers });
         }
     }
     all.sort((a, b) => a.carriers - b.carriers || FIELDS.indexOf(a.field) - FIELDS.indexOf(b.field) || a.value - b.value);
     const shown = all.slice(0, groups);
+    const isOwn = (other, at) =>
+        kind === 'sector' && ((other === 'wall' && at >= ownWalls[0] && at < ownWalls[1]) || (other === 'sprite' && this.kinds.sprite.sector[at] === index));
     for (const group of shown) {
         group.objects = [];
         const picked = own[group.field][index] === group.value ? 1 : 0;
@@ -738,7 +746,7 @@ Objects.prototype.links = function (kind, index, cap, groups) {
             const carrying = this.carrying(other, group.field, group.value);
             for (let k = 0; k < carrying.length && group.objects.length < cap; ++k) {
                 if (other !== kind || carrying[k] !== index) {
-                    group.objects.push({ kind: other, index: carrying[k] });
+                    group.objects.push({ kind: other, index: carrying[k], own: isOwn(other, carrying[k]) });
                 }
             }
         }

@@ -280,9 +280,8 @@ function create(ui, { send, schedule, renderNow }) {
             const parts = [];
             for (const group of links.groups) {
                 parts.push(dom.make('p', { class: 'link-group', 'data-field': group.field, 'data-value': group.value }, [wording.linkGroup(group.field, group.value, group.carriers)]));
-                const via = new Set(group.via.map((one) => one.kind + ' ' + one.index));
                 const items = group.objects.map((one) => {
-                    const own = via.has(one.kind + ' ' + one.index) ? (one.kind === 'wall' ? 'its wall' : 'standing in it') : null;
+                    const own = one.own ? (one.kind === 'wall' ? 'its wall' : 'standing in it') : null;
                     const item = dom.make('li', {
                         'data-kind': one.kind,
                         'data-index': one.index,

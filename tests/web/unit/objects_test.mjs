@@ -213,7 +213,9 @@ test("a picked door's links: the switch that shares its hitag first, then the ef
         ['hitag', 9, 2, 'sprite 1, sprite 2', 0],
         ['lotag', 20, 3, 'sector 1, sector 2', 0],
     ]);
-    assert.deepEqual(links.groups[1].via, [{ kind: 'sprite', index: 1 }]);
+    // The sprite standing in the door is its own; the other is not.
+    assert.deepEqual(links.groups[1].objects.map((one) => one.own), [true, false]);
+    assert.deepEqual(links.groups.flatMap((group) => group.objects).filter((one) => one.own).map((one) => one.kind + ' ' + one.index), ['sprite 1']);
     assert.equal(links.more, 0);
 });
 
