@@ -168,15 +168,21 @@ const inventoryFor = memo((maps) => {
 // The values one object of a map carries, per map listed and field: a
 // link with one end. Links never cross maps, so a value lone in one map is
 // listed for it whatever the others carry.
-const loneFor = memo((maps, field) =>
-    objects.loneInEvery(
-        maps.filter((entry) => entry.read && entry.read.summary).map((entry) => ({ map: entry.name, summary: entry.read.summary })),
+// A memo per field, so that neither makes the other's anew.
+const loneFor = Object.fromEntries(
+    tags.FIELDS.map((field) => [
         field,
-    ),
+        memo((maps) =>
+            objects.loneInEvery(
+                maps.filter((entry) => entry.read && entry.read.summary).map((entry) => ({ map: entry.name, summary: entry.read.summary })),
+                field,
+            ),
+        ),
+    ]),
 );
 
 function loneOf(state, field) {
-    return loneFor(state.listed, field);
+    return loneFor[field](state.listed);
 }
 
 // Every map read, for the mod's export (matches.everyMapRows): its path,

@@ -203,15 +203,18 @@ function matches(shown) {
     return loaded(shown) ? matchesOf(shown.objects, shown.run) : null;
 }
 
-// The searches' bits per wall and per sprite, for the plan.
-const marksOf = memo((kinds, found, kind) => (found ? kinds.marks(kind, found) : null));
+// The searches' bits per wall and per sprite, for the plan: a memo each,
+// so that neither makes the other's anew.
+const marksOf = (kind) => memo((kinds, found) => (found ? kinds.marks(kind, found) : null));
+const wallMarksOf = marksOf('wall');
+const spriteMarksOf = marksOf('sprite');
 
 function wallMarks(shown) {
-    return loaded(shown) ? marksOf(shown.objects, matches(shown), 'wall') : null;
+    return loaded(shown) ? wallMarksOf(shown.objects, matches(shown)) : null;
 }
 
 function spriteMarks(shown) {
-    return loaded(shown) ? marksOf(shown.objects, matches(shown), 'sprite') : null;
+    return loaded(shown) ? spriteMarksOf(shown.objects, matches(shown)) : null;
 }
 
 // The table of matches: per search its report lines, then the walls and
