@@ -32,10 +32,11 @@ const scratch = {
     firsts: new Int32Array(VALUES),
     touched: new Int32Array(VALUES),
     // A picked object's values to follow, per field and value: how many of
-    // its own (itself, a sector's walls and the sprites in it) carry each.
-    linkStamps: new Uint32Array(2 * VALUES),
-    linkCounts: new Int32Array(2 * VALUES),
-    linkTouched: new Int32Array(2 * VALUES),
+    // its own (itself, a sector's walls and the sprites in it) carry each;
+    // made when an object is first picked.
+    linkStamps: null,
+    linkCounts: null,
+    linkTouched: null,
     // The pairs' hash table, grown to the largest table seen.
     bits: 0,
     pairStamps: null,
@@ -50,7 +51,9 @@ function nextBuild() {
     if (scratch.build === 0) {
         // After 2^32 builds the stamps wrap: cleared once, so none is mistaken for this build's.
         scratch.stamps.fill(0);
-        scratch.linkStamps.fill(0);
+        if (scratch.linkStamps) {
+            scratch.linkStamps.fill(0);
+        }
         if (scratch.pairStamps) {
             scratch.pairStamps.fill(0);
         }
@@ -97,10 +100,25 @@ function lowerBound(list, at, n, value) {
     return low;
 }
 
-// One kind's tags, summed: its pairs and each field's distinct values,
-// as int32 to be packed: [pairs n, keys, counts; per field n, values,
-// counts, firsts].
-function summariseKind(table, stride, lotagAt, hitagAt, count) {
+// The packed summary being built, grown to the largest seen: written in
+// place, so that a map of a mod leaves one array behind and no others
+// (a mod of 2,000 maps would otherwise leave tens of thousands for the
+// collector, and the allocator's holes between them).
+let building = new Int32Array(4096);
+
+function room(size) {
+    if (building.length < size) {
+        const grown = new Int32Array(Math.max(size, 2 * building.length));
+        grown.set(building);
+        building = grown;
+    }
+}
+
+// One kind's tags, summed into `building` from `at` on: its pairs' keys
+// and counts, then per field its distinct values, their counts and their
+// first objects; the kind's header (6 numbers from `header`) says where
+// each lies and how many. Returns where the next kind begins.
+function summariseKind(table, stride, lotagAt, hitagAt, count, header, at) {
     const bits = pairRoom(count);
     const mask = (1 << bits) - 1;
     const build = nextBuild();
@@ -110,8 +128,8 @@ function summariseKind(table, stride, lotagAt, hitagAt, count) {
     // row of the same item): counted without a look-up.
     let lastKey = 0;
     let lastSlot = -1;
-    for (let i = 0, at = 0; i < count; ++i, at += stride) {
-        const key = pairKey(table[at + lotagAt], table[at + hitagAt]);
+    for (let i = 0, row = 0; i < count; ++i, row += stride) {
+        const key = pairKey(table[row + lotagAt], table[row + hitagAt]);
         if (key === lastKey && lastSlot >= 0) {
             pairCounts[lastSlot] += 1;
             continue;
@@ -131,27 +149,33 @@ function summariseKind(table, stride, lotagAt, hitagAt, count) {
         lastKey = key;
         lastSlot = slot;
     }
-    const keys = new Int32Array(pairs);
+    // The keys, ascending, then each one's count, found again by its slot.
+    room(at + 2 * pairs + 6 * pairs);
+    const keys = building.subarray(at, at + pairs);
     for (let p = 0; p < pairs; ++p) {
         keys[p] = pairKeys[pairTouched[p]];
     }
     keys.sort();
-    // Each sorted key's slot, found again.
-    const slots = new Int32Array(pairs);
+    const slots = pairTouched;
     for (let p = 0; p < pairs; ++p) {
         let slot = Math.imul(keys[p], 0x9e3779b1) >>> (32 - bits);
         while (pairKeys[slot] !== keys[p]) {
             slot = (slot + 1) & mask;
         }
         slots[p] = slot;
+        building[at + pairs + p] = pairCounts[slot];
     }
+    building[header] = at;
+    building[header + 1] = pairs;
+    at += 2 * pairs;
     // Each field's distinct values, from the pairs.
     const { stamps, counts, firsts, touched } = scratch;
-    const perField = FIELDS.map((field) => {
+    for (let f = 0; f < FIELDS.length; ++f) {
         const fieldBuild = nextBuild();
         let distinct = 0;
         for (let p = 0; p < pairs; ++p) {
-            const v = (field === 'lotag' ? keys[p] >> 16 : (keys[p] << 16) >> 16) + OFFSET;
+            const key = keys[p];
+            const v = (f === 0 ? key >> 16 : (key << 16) >> 16) + OFFSET;
             const slot = slots[p];
             if (stamps[v] !== fieldBuild) {
                 stamps[v] = fieldBuild;
@@ -164,60 +188,40 @@ function summariseKind(table, stride, lotagAt, hitagAt, count) {
                 firsts[v] = pairFirsts[slot];
             }
         }
-        const values = touched.slice(0, distinct).sort();
-        const out = new Int32Array(1 + 3 * distinct);
-        out[0] = distinct;
+        const values = touched.subarray(0, distinct).sort();
+        room(at + 3 * distinct);
         for (let k = 0; k < distinct; ++k) {
-            out[1 + k] = values[k] - OFFSET;
-            out[1 + distinct + k] = counts[values[k]];
-            out[1 + 2 * distinct + k] = firsts[values[k]];
+            building[at + k] = values[k] - OFFSET;
+            building[at + distinct + k] = counts[values[k]];
+            building[at + 2 * distinct + k] = firsts[values[k]];
         }
-        return out;
-    });
-    const out = new Int32Array(1 + 2 * pairs + perField[0].length + perField[1].length);
-    out[0] = pairs;
-    out.set(keys, 1);
-    for (let p = 0; p < pairs; ++p) {
-        out[1 + pairs + p] = pairCounts[slots[p]];
+        building[header + 2 + 2 * f] = at;
+        building[header + 3 + 2 * f] = distinct;
+        at += 3 * distinct;
     }
-    out.set(perField[0], 1 + 2 * pairs);
-    out.set(perField[1], 1 + 2 * pairs + perField[0].length);
-    return out;
+    return at;
 }
-
-const NO_OBJECTS = new Int32Array(3);
 
 // A kind's table as the core gives it: { table, stride, lotag, hitag,
 // count } (lotag and hitag: the fields' places in a row), or null for a
 // kind the map has none of.
 function Summary(kinds) {
-    const parts = KINDS.map((kind) => {
-        const source = kinds[kind];
-        return source && source.count > 0 ? summariseKind(source.table, source.stride, source.lotag, source.hitag, source.count) : NO_OBJECTS;
-    });
     // Per kind: its pairs' place and number, then per field the place and number of its values.
     const HEADER = 6 * KINDS.length;
-    const size = HEADER + parts.reduce((sum, part) => sum + part.length - 3, 0);
-    const packed = new Int32Array(size);
+    room(HEADER);
+    building.fill(0, 0, HEADER);
     let at = HEADER;
-    parts.forEach((part, k) => {
-        let read = 0;
-        const pairs = part[read++];
-        packed[6 * k] = at;
-        packed[6 * k + 1] = pairs;
-        packed.set(part.subarray(read, read + 2 * pairs), at);
-        at += 2 * pairs;
-        read += 2 * pairs;
-        for (let f = 0; f < FIELDS.length; ++f) {
-            const n = part[read++];
-            packed[6 * k + 2 + 2 * f] = at;
-            packed[6 * k + 3 + 2 * f] = n;
-            packed.set(part.subarray(read, read + 3 * n), at);
-            at += 3 * n;
-            read += 3 * n;
+    KINDS.forEach((kind, k) => {
+        const source = kinds[kind];
+        if (source && source.count > 0) {
+            at = summariseKind(source.table, source.stride, source.lotag, source.hitag, source.count, 6 * k, at);
+        } else {
+            for (let h = 0; h < 6; h += 2) {
+                building[6 * k + h] = at;
+            }
         }
     });
-    this.packed = packed;
+    this.packed = building.slice(0, at);
     this.totals = KINDS.map((kind) => (kinds[kind] ? Math.max(kinds[kind].count, 0) : 0));
 }
 
@@ -397,43 +401,46 @@ Summary.prototype.bytes = function () {
 };
 
 // The sum of many maps' summaries: per field and value, how many objects
-// of each kind carry it and in how many maps any does. A map is added as
-// it is read and taken out as it goes, in either order.
+// of each kind carry it and in how many maps any does; only the values
+// some map carries are held. A map is added as it is read and taken out
+// as it goes, in either order.
 function Inventory() {
     this.maps = 0;
+    // Per field: value -> [sectors, walls, sprites, maps].
     this.fields = {};
     for (const field of FIELDS) {
-        this.fields[field] = {
-            kinds: KINDS.map(() => new Int32Array(VALUES)),
-            maps: new Int32Array(VALUES),
-        };
+        this.fields[field] = new Map();
     }
-    // Per value, the last map added that carries it in a field (one map's kinds count it once).
-    this.stamps = new Uint32Array(VALUES);
-    this.serial = 0;
 }
 
 Inventory.prototype.apply = function (summary, sign) {
     this.maps += sign;
     for (const field of FIELDS) {
         const sum = this.fields[field];
-        this.serial = (this.serial + 1) >>> 0;
-        if (this.serial === 0) {
-            this.stamps.fill(0);
-            this.serial = 1;
-        }
+        // One map's kinds count a value once among its maps.
+        const seen = new Set();
         KINDS.forEach((kind, k) => {
             const { values, counts } = summary.values(kind, field);
-            const own = sum.kinds[k];
             for (let i = 0; i < values.length; ++i) {
-                const v = values[i] + OFFSET;
-                own[v] += sign * counts[i];
-                if (this.stamps[v] !== this.serial) {
-                    this.stamps[v] = this.serial;
-                    sum.maps[v] += sign;
+                const value = values[i];
+                let held = sum.get(value);
+                if (!held) {
+                    held = [0, 0, 0, 0];
+                    sum.set(value, held);
+                }
+                held[k] += sign * counts[i];
+                if (!seen.has(value)) {
+                    seen.add(value);
+                    held[3] += sign;
                 }
             }
         });
+        // A value no map carries any more goes, once every kind is counted.
+        for (const value of seen) {
+            if (sum.get(value)[3] === 0) {
+                sum.delete(value);
+            }
+        }
     }
 };
 
@@ -448,11 +455,11 @@ Inventory.prototype.remove = function (summary) {
 // { field, value, count, walls, sprites, maps } per value in use, ascending.
 Inventory.prototype.inUse = function (field) {
     const sum = this.fields[field];
-    const rows = [];
-    for (let v = 0; v < VALUES; ++v) {
-        if (sum.maps[v]) {
-            rows.push({ field, value: v - OFFSET, count: sum.kinds[0][v], walls: sum.kinds[1][v], sprites: sum.kinds[2][v], maps: sum.maps[v] });
-        }
+    const values = Int32Array.from(sum.keys()).sort();
+    const rows = new Array(values.length);
+    for (let i = 0; i < values.length; ++i) {
+        const held = sum.get(values[i]);
+        rows[i] = { field, value: values[i], count: held[0], walls: held[1], sprites: held[2], maps: held[3] };
     }
     return rows;
 };
@@ -460,9 +467,9 @@ Inventory.prototype.inUse = function (field) {
 // The lowest value from 1 up that no object of any map carries in any of
 // `fields` (as Summary.free takes them); null when none is.
 Inventory.prototype.free = function (fields) {
-    const list = (typeof fields === 'string' ? [fields] : fields).map((field) => this.fields[field].maps);
+    const list = (typeof fields === 'string' ? [fields] : fields).map((field) => this.fields[field]);
     for (let value = 1; value <= TAG_MAX; ++value) {
-        if (list.every((maps) => maps[value + OFFSET] === 0)) {
+        if (list.every((sum) => !sum.has(value))) {
             return value;
         }
     }
@@ -688,6 +695,11 @@ Objects.prototype.links = function (kind, index, cap, groups) {
     const own = this.kinds[kind];
     if (!own || index < 0 || index >= own.count) {
         return { groups: [], more: 0 };
+    }
+    if (!scratch.linkStamps) {
+        scratch.linkStamps = new Uint32Array(2 * VALUES);
+        scratch.linkCounts = new Int32Array(2 * VALUES);
+        scratch.linkTouched = new Int32Array(2 * VALUES);
     }
     const build = nextBuild();
     const { linkStamps, linkCounts, linkTouched } = scratch;
