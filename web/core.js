@@ -133,14 +133,14 @@ Core.prototype.nameOf = function (kind, ordinal) {
 // they were read, one after the other; null: a file that could not be
 // read; 'empty': a map of no sectors and no walls) with `input` as
 // standard input. `keep` says what
-// to copy out besides the outcome: 'counts' nothing more; 'sectors' the
-// loaded sectors, for a map that is only indexed, with its tables of
-// every kind as `kinds` (objects.js reads them) over the module's memory,
-// to be read before anything else runs in the module; 'lines' the output
-// and its lines; 'all' the loaded sectors and the walls' points (as
-// `walls`, x and y each) too, which only a new map changes, and `kinds`
-// as for 'sectors', over the module's memory. Every run that loads a map
-// says how its sprite table was read, as `spriteRead`.
+// to copy out besides the outcome: 'counts' nothing more; 'kinds', for a
+// map that is only indexed, its tables of every kind as `kinds`
+// (objects.js reads them) over the module's memory, to be read before
+// anything else runs in the module; 'lines' the output and its lines;
+// 'all' the loaded sectors and the walls' points (as `walls`, x and y
+// each) too, which only a new map changes, and `kinds` as for 'kinds'.
+// Every run that loads a map says how its sprite table was read, as
+// `spriteRead`.
 Core.prototype.run = function (name, bytes, mode, input, keep) {
     const m = this.module;
     const layout = this.layout;
@@ -200,13 +200,13 @@ Core.prototype.run = function (name, bytes, mode, input, keep) {
     if (keep === 'counts') {
         return run;
     }
-    if (keep === 'sectors' || keep === 'all') {
+    if (keep === 'kinds') {
+        run.kinds = this.kinds(null);
+        return run;
+    }
+    if (keep === 'all') {
         run.sectorCount = m._tagfind_sector_count();
         run.sectors = this.ints(m._tagfind_sectors(), layout.sector.stride * run.sectorCount);
-    }
-    if (keep === 'sectors') {
-        run.kinds = this.kinds(run);
-        return run;
     }
     const size = m._tagfind_output_size() >>> 0;
     const output = m._tagfind_output() >>> 0;
@@ -227,8 +227,9 @@ Core.prototype.view = function (pointer, count) {
 };
 
 // The last run's tables of every kind as objects.js takes them: { table,
-// stride, count } and each field's place; the walls' and sprites' over
-// the module's memory, read before anything else runs in it.
+// stride, count } and each field's place; over the module's memory, read
+// before anything else runs in it, but the sectors' where the run copied
+// them (`run.sectors`).
 Core.prototype.kinds = function (run) {
     const m = this.module;
     const layout = this.layout;
@@ -238,8 +239,10 @@ Core.prototype.kinds = function (run) {
     const S = layout.sector;
     const wallCount = m._tagfind_wall_count();
     const spriteCount = m._tagfind_sprite_count();
+    const sectorCount = run ? run.sectorCount : m._tagfind_sector_count();
+    const sectors = run ? run.sectors : take(m._tagfind_sectors(), S.stride * sectorCount);
     return {
-        sector: { table: run.sectors, stride: S.stride, count: run.sectorCount, lotag: S.lotag, hitag: S.hitag, firstWall: S.firstWall, wallCount: S.wallCount },
+        sector: { table: sectors, stride: S.stride, count: sectorCount, lotag: S.lotag, hitag: S.hitag, firstWall: S.firstWall, wallCount: S.wallCount },
         wall: { table: take(m._tagfind_walls(), W.stride * wallCount), stride: W.stride, count: wallCount, lotag: W.lotag, hitag: W.hitag, x: W.x, y: W.y, sector: W.sector },
         sprite: { table: take(m._tagfind_sprites(), P.stride * spriteCount), stride: P.stride, count: spriteCount, lotag: P.lotag, hitag: P.hitag, x: P.x, y: P.y, sector: P.sector },
     };

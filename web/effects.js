@@ -77,11 +77,11 @@ function createEffects({ dispatch, state, started }) {
         download({ name, text, mime }) {
             exporting.download(name, text, mime);
         },
-        // Every map's rows for the mod's copy or CSV: a map whose walls or
-        // sprites the searches find is read again for them, one at a time.
-        'export-all'({ how, name, maps: list, values }) {
+        // Every map's rows for the mod's copy or CSV: a map in which the
+        // searches find anything is read again for them, one at a time.
+        'export-all'({ how, name, maps: list, values, mode, input }) {
             withCore((made) =>
-                everyMapRows(list, values, (entry) => maps.objectsOf(made, entry, entry.read.fingerprint)).then(({ rows, stale }) => {
+                everyMapRows(list, values, (entry) => maps.linesAndObjects(made, entry, entry.read.fingerprint, mode, input)).then(({ rows, stale }) => {
                     if (how === 'copy') {
                         return exporting.copy(columns.asText(columns.EXPORT_ALL, rows)).then((done) => dispatch({ type: 'copied', what: 'rows', rows: rows.length, done, stale }));
                     }

@@ -148,23 +148,27 @@ function ordered(rows, columns, sort, sortRows) {
 }
 
 // Every row of every map for the mod's copy and CSV, each with its map's
-// path, map after map in the order given: `maps` is [{ path, lines (its
-// report lines, as MatchRows takes them), summary, entry }] and
-// `objectsOf(entry)` resolves to a map's Objects, read from its file again
-// (a mod's maps keep only their summaries), or null where the file is gone
-// or no longer what was read. A map is read again only where its summary
-// says that a wall or a sprite carries a value searched. Resolves to
-// { rows, stale: the paths of the maps that could not be read as they were }.
-async function everyMapRows(maps, values, objectsOf) {
+// path, map after map in the order given: `maps` is [{ path, summary,
+// entry }] and `read(entry)` resolves to a map's run again from its file
+// ({ lines, objects }: its report lines as rows, its Objects), for a mod's
+// maps keep only their summaries; null where the file is gone or no
+// longer what was read. A map is read again only where its summary says
+// that something carries a value searched, one map at a time. Resolves to
+// { rows, stale: the paths of the maps that could not be read as they
+// were, whose rows are left out }.
+async function everyMapRows(maps, values, read) {
     const rows = [];
     const stale = [];
-    for (const { path, lines, summary, entry } of maps) {
-        const more = summary && ['wall', 'sprite'].some((kind) => summary.found(kind, values).objects > 0);
-        const objects = more ? await objectsOf(entry) : null;
-        if (more && !objects) {
-            stale.push(path);
+    for (const { path, summary, entry } of maps) {
+        if (!summary || !['sector', 'wall', 'sprite'].some((kind) => summary.found(kind, values).objects > 0)) {
+            continue;
         }
-        for (const row of new MatchRows(lines, objects, objects ? objects.matches(values) : null)) {
+        const got = await read(entry);
+        if (!got) {
+            stale.push(path);
+            continue;
+        }
+        for (const row of new MatchRows(got.lines, got.objects, got.objects.matches(values))) {
             row.map = path;
             rows.push(row);
         }

@@ -1,15 +1,14 @@
 // Every map picked, derived from the state: the values the searches
-// compare, each map's row in the list of maps (what its index and its
-// summary of every kind answer for those values, or why it was refused),
-// the list in the order chosen, its total, the sum of every map's tags of
-// every kind, the values one object of a map carries, and every map's
-// report lines for the mod's export. Each is kept while what it comes from
+// compare, each map's row in the list of maps (what its summary of every
+// kind's tags answers for those values, or why it was refused), the list
+// in the order chosen, its total, the sum of every map's tags of every
+// kind, the values one object of a map carries, and every map for the
+// mod's export. Each is kept while what it comes from
 // is the same: a map's row is made once, as the map is read, and again
 // only when the values change.
 
 import { memo } from './memo.js';
 import * as columns from './columns.js';
-import * as tags from './tags.js';
 import * as objects from './objects.js';
 import * as wording from './wording.js';
 import { shownOf, inputOf } from './shown.js';
@@ -32,26 +31,25 @@ function valuesOf(state) {
     return valuesFor(state.core, state.mode, inputOf(state.mode, state.answers), shownOf(state));
 }
 
-// A map's row in the list: what its index answers for the values
-// compared, or why it was refused.
+// A map's row in the list: what its summary answers for the values
+// compared, or why it was refused: per search the sectors it lists (the
+// console's lines), the lines in all, and the sectors, walls and sprites
+// found, each once (null where no search read a number).
 function mapRow(entry, index, values) {
-    const refused = entry.read && !entry.read.index;
-    const answer = entry.read && entry.read.index ? entry.read.index.answer(values) : null;
-    const row = { index, name: entry.name, matches: answer ? answer.lines : 0, sectors: null, outcome: refused ? entry.read.load.outcome : null, refusal: null };
+    const summary = entry.read && entry.read.summary;
+    const refused = entry.read && !summary;
+    const row = { index, name: entry.name, matches: 0, sectors: null, walls: null, sprites: null, outcome: refused ? entry.read.load.outcome : null, refusal: null };
     if (refused) {
         row.refusal = wording.refusal(entry.read.load, 'short');
     } else if (!entry.read) {
         row.refusal = '…';
     }
-    for (const field of tags.FIELDS) {
-        row[field] = answer && answer.found[field] ? answer.found[field].length : null;
+    const sectors = summary ? summary.found('sector', values) : { lotag: null, hitag: null, objects: null };
+    for (const field of objects.FIELDS) {
+        row[field] = sectors[field];
+        row.matches += sectors[field] || 0;
     }
-    if (answer && (answer.found.lotag || answer.found.hitag)) {
-        row.sectors = answer.sectors;
-    }
-    // The walls and sprites found, each once, by the map's summary; null
-    // where no search read a number, as the sectors.
-    const summary = entry.read && entry.read.summary;
+    row.sectors = sectors.objects;
     for (const [kind, name] of [['wall', 'walls'], ['sprite', 'sprites']]) {
         row[name] = summary ? summary.found(kind, values).objects : null;
     }
@@ -142,7 +140,7 @@ let held = null;
 const inventoryFor = memo((maps) => {
     const reads = new Set();
     for (const entry of maps) {
-        if (entry.read && entry.read.index) {
+        if (entry.read && entry.read.summary) {
             reads.add(entry.read);
         }
     }
@@ -170,7 +168,7 @@ const inventoryFor = memo((maps) => {
 // listed for it whatever the others carry.
 // A memo per field, so that neither makes the other's anew.
 const loneFor = Object.fromEntries(
-    tags.FIELDS.map((field) => [
+    objects.FIELDS.map((field) => [
         field,
         memo((maps) =>
             objects.loneInEvery(
@@ -185,32 +183,16 @@ function loneOf(state, field) {
     return loneFor[field](state.listed);
 }
 
-// Every map read, for the mod's export (matches.everyMapRows): its path,
-// its report lines for the answers (the lines its index gives for the
-// values the core compares), its summary, and the entry its file is read
-// again through, with what was read of it.
+// Every map read, for the mod's export (matches.everyMapRows): its path
+// inside the folder, its summary, and the entry its file is read again
+// through, with what was read of it.
 function exportMaps(state) {
-    const values = valuesOf(state);
-    const out = [];
-    for (const entry of state.maps) {
-        const index = entry.read && entry.read.index;
-        if (index) {
-            const { found } = index.answer(values);
-            const lines = [];
-            for (const field of tags.FIELDS) {
-                for (const sector of found[field] || []) {
-                    lines.push(index.line(field, sector));
-                }
-            }
-            out.push({ path: entry.path, lines, summary: entry.read.summary, entry });
-        }
-    }
-    return out;
+    return state.maps.filter((entry) => entry.read && entry.read.summary).map((entry) => ({ path: entry.path, summary: entry.read.summary, entry }));
 }
 
 // The sectors a reading of a map finds for the values: null where it was refused or not there.
 function foundIn(read, values) {
-    return !read || !read.index ? null : read.index.answer(values).sectors;
+    return !read || !read.summary ? null : read.summary.found('sector', values).objects;
 }
 
 export { valuesOf, mapRows, mapColumns, listRows, totals, readCount, inventoryFor, loneOf, exportMaps, foundIn };

@@ -1,7 +1,7 @@
 // The shown map, derived from the state: the core's run of its bytes for
 // the answers, its report lines as rows, the sectors they list, the plan's
-// marks and extent, its tags' index and its objects of every kind (sectors,
-// walls, sprites); the object picked out, its report line and its links;
+// marks and extent, its objects of every kind (sectors, walls, sprites)
+// with their tags' summary; the object picked out, its report line and its links;
 // the walls and sprites the searches find; the table of matches' rows. The
 // view shows these and
 // update.js acts on them; each is kept while what it comes from is the same,
@@ -10,7 +10,6 @@
 import { memo } from './memo.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
-import * as tags from './tags.js';
 import * as objects from './objects.js';
 import { MatchRows, ordered } from './matches.js';
 import { marking, boundsOf } from './plan.js';
@@ -49,22 +48,18 @@ function derive(core, name, bytes, mode, input) {
     // them in the module's memory; they are not the run's past this.
     const kinds = reuse ? last.objects : run.status === 0 ? new objects.Objects(run.kinds) : null;
     run.kinds = null;
-    let index = null;
     let bounds = null;
     if (reuse) {
         Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls });
-        index = last.index;
         bounds = last.bounds;
     } else if (run.status === 0) {
-        // The shown map's tags, from the very run shown.
-        index = new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector);
         bounds = boundsOf(run.walls, run.wallCount);
     }
     const lines = results.linesOf(run, core);
     const found = new results.Found(run.sectorCount || 0, lines);
     const marked = run.status === 0 ? marking(found, run.sectors, core.layout.sector, run.wallCount) : null;
     runs += 1;
-    last = { core, name, bytes, mode, input, run, index, objects: kinds, lines, found, marked, bounds, serial: runs };
+    last = { core, name, bytes, mode, input, run, objects: kinds, lines, found, marked, bounds, serial: runs };
     return last;
 }
 

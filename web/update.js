@@ -356,11 +356,12 @@ function shownRows(state) {
     return shownModel.resultRows(state, shownModel.shownOf(state));
 }
 
-// Every map's rows are made by an effect: a map whose walls or sprites
-// the searches find is read again for their rows (a mod's maps keep only
+// Every map's rows are made by an effect: a map in which the searches
+// find anything is read and run again for its rows (a mod's maps keep only
 // their summaries).
 function everyMap(state, how, name) {
-    return to({}, { type: 'export-all', how, name, maps: mod.exportMaps(state), values: mod.valuesOf(state) });
+    const input = shownModel.inputOf(state.mode, state.answers);
+    return to({}, { type: 'export-all', how, name, maps: mod.exportMaps(state), values: mod.valuesOf(state), mode: state.mode, input });
 }
 
 function copy(state, { what, address }) {

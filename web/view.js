@@ -16,7 +16,7 @@ import * as wording from './wording.js';
 import * as names from './names.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
-import * as tags from './tags.js';
+import * as objects from './objects.js';
 import * as shownModel from './shown.js';
 import * as mod from './mod.js';
 import * as inUse from './in-use.js';
@@ -68,7 +68,7 @@ function create(ui, { send, schedule, renderNow }) {
     });
     resultsTable.setColumns(columns.RESULTS);
     const tagTables = {};
-    for (const field of tags.FIELDS) {
+    for (const field of objects.FIELDS) {
         tagTables[field] = new VirtualTable(ui[field + 'sBox'], ui[field + 's'], {
             sorted: sortedBy('tagSort'),
             chose: (row) => send({ type: 'searched', field: row.field, value: row.value }),
@@ -127,7 +127,7 @@ function create(ui, { send, schedule, renderNow }) {
 
     function renderControls(state) {
         dom.setProperty(ui.mode, 'value', state.mode);
-        for (const field of tags.FIELDS) {
+        for (const field of objects.FIELDS) {
             const hidden = state.mode !== 'both' && state.mode !== field;
             dom.setHidden(ui[field + 'Field'], hidden);
             dom.setHidden(ui[field], hidden);
@@ -314,7 +314,7 @@ function create(ui, { send, schedule, renderNow }) {
         dom.setClass(ui.tags, 'every-map', all);
         dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
         dom.setText(ui.tagsHint, wording.tagsHint(all, state.tagsSingle));
-        for (const field of tags.FIELDS) {
+        for (const field of objects.FIELDS) {
             const table = tagTables[field];
             table.setColumns(inUse.columnsOf(state, field));
             const rows = inUse.tagRows(state, field);

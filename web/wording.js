@@ -282,14 +282,14 @@ function saved(rows) {
     return 'Saved ' + countOf(rows, 'row') + ' and the header.';
 }
 
-// The maps whose walls and sprites an export of every map could not read
-// again: gone, or changed since they were read.
+// The maps that an export of every map could not read again: gone, or
+// changed since they were read.
 function staleMaps(paths) {
     if (!paths.length) {
         return '';
     }
     const named = paths.slice(0, 3).join(', ') + (paths.length > 3 ? ' and ' + grouped(paths.length - 3) + ' more' : '');
-    return ' The walls and sprites of ' + named + ' are left out: ' + (paths.length === 1 ? 'that file is' : 'those files are') + ' gone or changed since they were read; read the files again.';
+    return ' The rows of ' + named + ' are left out: ' + (paths.length === 1 ? 'that file is' : 'those files are') + ' gone or changed since they were read; read the files again.';
 }
 
 // What the tags in use list, and what choosing one does.

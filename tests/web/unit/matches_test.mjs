@@ -84,19 +84,20 @@ test('a search without a value, and a map refused, have only the lines they were
     assert.equal(new MatchRows([], null, null).length, 0);
 });
 
-test("every map's rows: a map is read again only where a wall or sprite of it carries a value searched, and one that cannot be is named", async () => {
-    const plain = kinds({ sectors: [{ lotag: 5 }], walls: [{ x: 1, y: 1 }] });
+test("every map's rows: a map is read again only where something of it carries a value searched, and one that cannot be is named, its rows left out", async () => {
+    const plain = kinds({ sectors: [{ lotag: 6 }], walls: [{ x: 1, y: 1 }] });
     const maps = [
-        { path: 'a.map', lines: lines.slice(0, 1), summary: map.summary, entry: 'a' },
-        { path: 'b.map', lines: [line(0, 'lotag', 0, 0, 0, 0, 5, 0)], summary: new Summary(plain), entry: 'b' },
-        { path: 'c.map', lines: lines.slice(0, 2), summary: map.summary, entry: 'c' },
+        { path: 'a.map', summary: map.summary, entry: 'a' },
+        { path: 'b.map', summary: new Summary(plain), entry: 'b' },
+        { path: 'c.map', summary: map.summary, entry: 'c' },
+        { path: 'refused.map', summary: null, entry: 'r' },
     ];
     const asked = [];
     const { rows, stale } = await everyMapRows(maps, { lotag: search(5), hitag: null }, async (entry) => {
         asked.push(entry);
-        return entry === 'a' ? map : null;
+        return entry === 'a' ? { lines: lines.slice(0, 2), objects: map } : null;
     });
-    assert.deepEqual(asked, ['a', 'c'], 'b.map has no wall or sprite with lotag 5, and is not read again');
+    assert.deepEqual(asked, ['a', 'c'], 'b.map has nothing with lotag 5, a refused map no summary: neither is read again');
     assert.deepEqual(stale, ['c.map']);
-    assert.deepEqual(rows.map((row) => `${row.map} ${row.kind} ${row.index}`), ['a.map sector 0', 'a.map wall 1', 'a.map wall 3', 'a.map sprite 1', 'b.map sector 0', 'c.map sector 0', 'c.map sector 2']);
+    assert.deepEqual(rows.map((row) => `${row.map} ${row.kind} ${row.index}`), ['a.map sector 0', 'a.map sector 2', 'a.map wall 1', 'a.map wall 3', 'a.map sprite 1']);
 });

@@ -48,6 +48,6 @@ test("the list of maps' total names the walls and sprites found where any is, an
     assert.equal(wording.mapsTotal(29, 25, 64, true, { walls: 3, sprites: 1 }), '25 of 29 maps, 64 sectors (and 3 walls and 1 sprite)');
     assert.equal(wording.mapsTotal(2, 0, 0, false, { walls: 3, sprites: 1 }), '2 maps searched; no number read yet');
     assert.equal(wording.staleMaps([]), '');
-    assert.match(wording.staleMaps(['a.map']), /^ The walls and sprites of a\.map are left out: that file is gone or changed/);
-    assert.match(wording.staleMaps(['a', 'b', 'c', 'd', 'e']), /^ The walls and sprites of a, b, c and 2 more are left out: those files are/);
+    assert.match(wording.staleMaps(['a.map']), /^ The rows of a\.map are left out: that file is gone or changed/);
+    assert.match(wording.staleMaps(['a', 'b', 'c', 'd', 'e']), /^ The rows of a, b, c and 2 more are left out: those files are/);
 });
