@@ -95,8 +95,9 @@ function take(state, { picked }) {
     const asked = state.asked;
     const first = Math.max(asked ? entries.findIndex((entry) => entry.path === asked.map) : 0, 0);
     const effects = [{ type: 'read', pick: picks, entries, fresh: false }];
-    // The list follows at once where no read is being shown.
-    const listed = state.reading ? state.listed : entries;
+    // The new maps are listed at once, whatever was being read: only while
+    // they are read is the list shown again at most four times a second.
+    const listed = entries;
     if (!state.relisting) {
         effects.push(timer(READING_REFRESH_MS, { type: 'relisted' }));
     }

@@ -463,6 +463,45 @@ try {
         assert.deepEqual(await page.$$eval('#maps tr.shown', (rows) => rows.map((row) => row.dataset.map)), ['undo/undo-b.map'], 'the list marks another map as shown');
     });
 
+    await check('maps picked while another pick\'s maps are read are listed alone from the first frame after the pick', async (page) => {
+        // The first folder's maps answer one by one, 300 ms apart, so that
+        // it is still read when its list is shown again; the second's
+        // after 2 s, so that it is still read in the frames looked at.
+        const names = range(8).map((i) => `early-${i}.map`);
+        await search(page, 'lotag', { lotag: '5' });
+        await fakeFiles(page, 'early', Object.fromEntries(names.map((name, i) => [name, raceMap(name, 1 + (i % 3))])), Object.fromEntries(names.map((name, i) => [name, [300 * i]])));
+        await shownAfter(page, () => page.click('#folder'));
+        const later = ['later-1.map', 'later-2.map'];
+        await fakeFiles(page, 'later', Object.fromEntries(later.map((name, i) => [name, raceMap(name, i + 1)])), Object.fromEntries(later.map((name) => [name, [2000]])));
+        // The second folder is picked in the page the moment the list of
+        // the first is shown again with another map read; each of the
+        // frames after the one the page first renders it in is read (a
+        // frame's callbacks run in the order asked for: the page asks
+        // for its frame after this script).
+        const seen = await page.evaluate(() => new Promise((done) => {
+            const observer = new MutationObserver(() => {
+                observer.disconnect();
+                document.querySelector('#folder').click();
+                const frames = [];
+                const look = () => requestAnimationFrame(() => {
+                    frames.push({
+                        rows: [...document.querySelectorAll('#maps tbody tr[data-map]')].map((row) => row.dataset.map),
+                        total: document.querySelector('#maps-total').dataset.maps,
+                    });
+                    if (frames.length < 6) {
+                        look();
+                    } else {
+                        done(frames);
+                    }
+                });
+                requestAnimationFrame(look);
+            });
+            observer.observe(document.querySelector('#maps'), { attributes: true, attributeFilter: ['data-searched'] });
+        }));
+        const wrong = seen.filter((frame) => frame.rows.some((name) => !name.startsWith('later/')) || frame.total !== '0');
+        assert.deepEqual(wrong, [], `${wrong.length} of ${seen.length} frames after the pick show the first folder's rows or total: ${JSON.stringify(wrong[0])}`);
+    });
+
     // --- After a refused map nothing of the one before it is left.
 
     await check('a refused map after a good one leaves none of its free values, tags, rows or marks', async (page) => {
