@@ -751,6 +751,31 @@ try {
 
     const fieldsOf = (page) => page.evaluate(() => ['mode', 'lotag', 'hitag'].map((id) => document.getElementById(id).value));
 
+    // A field holds one line: an answer with a line end in the address is
+    // searched as the field shows it, not as two lines of standard input.
+    const lineEnds = [
+        ['the page opened with it', (page, fragment) => page.goto(`${pathToFileURL(options.page).href}#${fragment}`, { waitUntil: 'load' })],
+        ['the address changed to it', (page, fragment) => page.evaluate((fragment) => {
+            location.hash = fragment;
+        }, fragment)],
+    ];
+    for (const [title, open] of lineEnds) {
+        await check(`an answer holding a line end in the address, ${title}, is searched as its field shows it`, async (page) => {
+            await open(page, 'mode=both&lotag=1%0A5&hitag=7');
+            await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            await pickMap(page, colours);
+            await frames(page);
+            const shown = await page.evaluate(() => ({
+                fields: ['lotag', 'hitag'].map((id) => document.getElementById(id).value),
+                searched: [...document.querySelectorAll('#status [data-search]')].map((item) => [item.dataset.search, item.dataset.value]),
+                command: document.querySelector('#command').textContent,
+            }));
+            assert.deepEqual(shown.fields, ['15', '7']);
+            assert.deepEqual(shown.searched, [['lotag', '15'], ['hitag', '7']], 'the searches are not for what the fields show');
+            assert.match(shown.command, /printf '%s\\n' 15 7 \|/);
+        });
+    }
+
     await check('with no map the fragment follows the fields', async (page) => {
         await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
         await search(page, 'both', { lotag: '1', hitag: '5' });
