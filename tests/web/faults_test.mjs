@@ -17,10 +17,12 @@
 //
 //   node faults_test.mjs --page DIR/index.html --tool PATH/tagfind
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
@@ -48,6 +50,20 @@ const fourSquares = [0, 1, 2, 3].flatMap((i) => square(1000 * i, 1000 * (i % 2))
 
 const SIZE = { width: 1280, height: 800 };
 const { check, close, report } = await checks(options.page, work, { size: SIZE });
+// Every check needs the page started: where it stops at once (a core
+// whose tables or refusals it does not know), this first check says why,
+// and the run ends with it.
+let started = false;
+await check('the page starts: its core describes what the page reads, and each refusal the core names has its words', async (page) => {
+    await page.waitForFunction(() => document.querySelector('#version').textContent !== '' || document.querySelector('#status').dataset.status === 'error', { timeout: 10000 });
+    const stopped = await page.$eval('#status', (status) => (status.dataset.status === 'error' ? status.textContent : null));
+    assert.equal(stopped, null, `the page did not start: ${stopped}`);
+    started = true;
+});
+if (!started) {
+    await close();
+    report();
+}
 try {
     // --- The marks and the key in the colour of the search that listed them.
 
@@ -844,6 +860,50 @@ try {
             assert.equal(await page.$eval('#version', (element) => element.textContent), '', 'the page started all the same');
         }, { allowed: /tagfind could not start/ });
     }
+
+    // --- A page without the words for a refusal its core names: each test script fails once, at its start.
+
+    // (Not in a script that this check runs: it would run itself again.)
+    const nested = process.env.TAGFIND_WEB_TEST_NESTED === '1';
+    await check('a page without the words for a refusal its core names fails each browser test script at its first check, which names it, and nothing more', async () => {
+        if (nested) {
+            return;
+        }
+        // The page as built, the words for a map refused as too-short taken
+        // out of its script, and its policy naming its scripts' hashes anew.
+        const built = readFileSync(options.page, 'utf8');
+        const words = '"too-short": {';
+        assert.equal(built.split(words).length, 2, `the page's script does not hold ${words} once`);
+        const changed = built.replace(words, '"too-short-unworded": {');
+        const hashes = [...changed.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(([, script]) => `'sha256-${createHash('sha256').update(script, 'utf8').digest('base64')}'`);
+        const folder = mkdtempSync(join(work, 'unworded-'));
+        writeFileSync(join(folder, 'index.html'), changed.replace(/script-src [^;]*'wasm-unsafe-eval'/, `script-src ${hashes.join(' ')} 'wasm-unsafe-eval'`));
+        copyFileSync(join(dirname(options.page), 'style.css'), join(folder, 'style.css'));
+        // Every test script beside this one, each with the options it takes.
+        const here = dirname(fileURLToPath(import.meta.url));
+        const examples = resolve(here, '../../examples');
+        const takes = { page: ['--tool', options.tool, '--examples', examples], answers: ['--version', '0', '--tool', options.tool], quality: ['--examples', examples] };
+        const scripts = readdirSync(here).filter((name) => name.endsWith('_test.mjs'));
+        const runs = await Promise.all(scripts.map((script) => new Promise((done, failed) => {
+            const name = script.replace(/_test\.mjs$/, '');
+            const child = spawn(process.execPath, [join(here, script), '--page', join(folder, 'index.html'), ...(takes[name] || ['--tool', options.tool])], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TAGFIND_WEB_TEST_NESTED: '1' } });
+            const output = [];
+            child.stdout.on('data', (chunk) => output.push(chunk));
+            child.stderr.on('data', (chunk) => output.push(chunk));
+            child.on('error', failed);
+            child.on('close', (status) => done({ script, status, output: Buffer.concat(output).toString('utf8') }));
+        })));
+        const faults = [];
+        for (const { script, status, output } of runs) {
+            const failures = output.split('\n').filter((line) => line.startsWith('FAIL'));
+            const passes = output.split('\n').filter((line) => line.startsWith('ok'));
+            if (status !== 1 || failures.length !== 1 || passes.length || !/^FAIL {2}the page starts/.test(failures[0]) || !/no words for a map refused as too-short/.test(output)) {
+                faults.push(`${script}: status ${status}, ${failures.length} failed, ${passes.length} passed:\n${output.slice(0, 800)}`);
+            }
+        }
+        assert.ok(scripts.length >= 5, `only ${scripts.join(', ')}`);
+        assert.deepEqual(faults, []);
+    });
 } finally {
     await close();
 }

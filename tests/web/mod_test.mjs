@@ -146,6 +146,20 @@ function inOrder(keys, direction) {
 const SIZE = { width: 1280, height: 800 };
 const PHONE = { width: 390, height: 844 };
 const { check, close, report } = await checks(options.page, work, { size: SIZE });
+// Every check needs the page started: where it stops at once (a core
+// whose tables or refusals it does not know), this first check says why,
+// and the run ends with it.
+let started = false;
+await check('the page starts: its core describes what the page reads, and each refusal the core names has its words', async (page) => {
+    await page.waitForFunction(() => document.querySelector('#version').textContent !== '' || document.querySelector('#status').dataset.status === 'error', { timeout: 10000 });
+    const stopped = await page.$eval('#status', (status) => (status.dataset.status === 'error' ? status.textContent : null));
+    assert.equal(stopped, null, `the page did not start: ${stopped}`);
+    started = true;
+});
+if (!started) {
+    await close();
+    report();
+}
 try {
     // --- 1. The tags in use in one map or in all of them.
 

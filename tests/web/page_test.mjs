@@ -127,6 +127,20 @@ async function pageState(page) {
 
 // Each check on a fresh page; `allowed` matches the only console errors it is to cause.
 const { check, close, report } = await checks(options.page, work);
+// Every check needs the page started: where it stops at once (a core
+// whose tables or refusals it does not know), this first check says why,
+// and the run ends with it.
+let started = false;
+await check('the page starts: its core describes what the page reads, and each refusal the core names has its words', async (page) => {
+    await page.waitForFunction(() => document.querySelector('#version').textContent !== '' || document.querySelector('#status').dataset.status === 'error', { timeout: 10000 });
+    const stopped = await page.$eval('#status', (status) => (status.dataset.status === 'error' ? status.textContent : null));
+    assert.equal(stopped, null, `the page did not start: ${stopped}`);
+    started = true;
+});
+if (!started) {
+    await close();
+    report();
+}
 try {
     for (const testCase of cases) {
         await check(testCase.title, async (page) => {

@@ -47,6 +47,20 @@ async function ringPositions(page) {
 const frame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 const { check, close, report } = await checks(options.page, work, { size: SIZES[0] });
+// Every check needs the page started: where it stops at once (a core
+// whose tables or refusals it does not know), this first check says why,
+// and the run ends with it.
+let started = false;
+await check('the page starts: its core describes what the page reads, and each refusal the core names has its words', async (page) => {
+    await page.waitForFunction(() => document.querySelector('#version').textContent !== '' || document.querySelector('#status').dataset.status === 'error', { timeout: 10000 });
+    const stopped = await page.$eval('#status', (status) => (status.dataset.status === 'error' ? status.textContent : null));
+    assert.equal(stopped, null, `the page did not start: ${stopped}`);
+    started = true;
+});
+if (!started) {
+    await close();
+    report();
+}
 try {
     await check('before a map: one empty state that says what to do, no console or plan', async (page) => {
         assert.equal(await visible(page, '#empty'), true);
