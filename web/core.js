@@ -203,9 +203,22 @@ Core.prototype.run = function (name, bytes, mode, input, keep) {
     run.lines = this.ints(m._tagfind_lines(), layout.line.stride * run.lineCount);
     if (keep === 'all') {
         run.wallCount = m._tagfind_wall_count();
-        run.walls = this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount);
+        run.walls = this.pointsOf(this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount), run.wallCount);
     }
     return run;
+};
+
+// The walls' points, read from the core's wall table by its fields' names:
+// each wall's x and then its y, the one form the plan draws and the
+// page's geometry reads, whatever else a row of the table holds.
+Core.prototype.pointsOf = function (table, count) {
+    const W = this.layout.wall;
+    const points = new Int32Array(2 * count);
+    for (let i = 0; i < count; ++i) {
+        points[2 * i] = table[i * W.stride + W.x];
+        points[2 * i + 1] = table[i * W.stride + W.y];
+    }
+    return points;
 };
 
 // The last run's map's fingerprint: two readings of a map are the same where theirs are.
@@ -222,8 +235,10 @@ Core.prototype.values = function (mode, input) {
     return this.run('', 'empty', mode, input, 'counts').searches;
 };
 
-// The plan's picture, stamped by the binding: `walls` (x, y each) and
-// `kinds` (each wall's searches) for `count` walls, `rings` (a wall and
+// The plan's picture, stamped by the binding: `walls` (the points, as
+// pointsOf gives them) and `kinds` (each wall's searches) for `count`
+// walls, written into the binding's room as rows of its wall table, by
+// name; `rings` (a wall and
 // its searches each), `sizes` (in pixels: a plain wall's dot's radius, a
 // marked one's, the ring's radius and thickness); an ImageData over the
 // module's memory, to be put on the canvas before anything else runs in
@@ -239,7 +254,12 @@ Core.prototype.drawPlan = function (width, height, walls, kinds, count, rings, o
     if (!ringsAt || walls.length < 2 * count || kinds.length < count) {
         throw new Error('the plan has more walls or rings than a map holds');
     }
-    m.HEAP32.set(walls.subarray(0, 2 * count), wallsAt / 4);
+    const W = this.layout.wall;
+    const rows = m.HEAP32.subarray(wallsAt / 4, wallsAt / 4 + W.stride * count);
+    for (let i = 0; i < count; ++i) {
+        rows[i * W.stride + W.x] = walls[2 * i];
+        rows[i * W.stride + W.y] = walls[2 * i + 1];
+    }
     m.HEAPU8.set(kinds.subarray(0, count), kindsAt);
     m.HEAP32.set(rings.subarray(0, 2 * ringCount), ringsAt / 4);
     const sizesAt = m._tagfind_plan_sizes() >>> 0;

@@ -25,7 +25,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { checks, downloaded, frames, openPage, pickMap, search, shownAfter } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -860,6 +860,121 @@ try {
             assert.equal(await page.$eval('#version', (element) => element.textContent), '', 'the page started all the same');
         }, { allowed: /tagfind could not start/ });
     }
+
+    // --- A core whose tables each hold a field more reads the same: every table is read by its names.
+
+    // The module made as the page makes it, with one field more at the
+    // front of every row of every table: its schema says so, each table
+    // comes with the field put in, and the plan's walls, which the page
+    // writes as rows of the wall table, are taken back out of it for the
+    // binding's own drawing.
+    const widened = () => {
+        let factory;
+        Object.defineProperty(window, 'createTagfind', {
+            configurable: true,
+            get: () => factory,
+            set: (make) => {
+                factory = (...args) =>
+                    Promise.resolve(make(...args)).then((module) => {
+                        const schema = JSON.parse(new TextDecoder().decode(module.HEAPU8.slice(module._tagfind_schema(), module._tagfind_schema() + module._tagfind_schema_size())));
+                        const strides = Object.fromEntries(Object.entries(schema.tables).map(([table, fields]) => [table, fields.length]));
+                        const wide = JSON.stringify({ ...schema, tables: Object.fromEntries(Object.entries(schema.tables).map(([table, fields]) => [table, ['added', ...fields]])) });
+                        const bytes = new TextEncoder().encode(wide);
+                        const schemaAt = module._malloc(bytes.length);
+                        module.HEAPU8.set(bytes, schemaAt);
+                        module._tagfind_schema = () => schemaAt;
+                        module._tagfind_schema_size = () => bytes.length;
+                        const room = {};
+                        const roomFor = (name, ints) => {
+                            if (!room[name] || room[name].ints < ints) {
+                                room[name] = { at: module._malloc(4 * Math.max(ints, 1)), ints };
+                            }
+                            return room[name].at / 4;
+                        };
+                        const original = { ...module };
+                        const widen = (table, from, rows) => {
+                            const stride = strides[table];
+                            const at = roomFor(table, rows * (stride + 1));
+                            const source = from() / 4;
+                            const heap = module.HEAP32;
+                            for (let row = 0; row < rows; ++row) {
+                                heap[at + row * (stride + 1)] = -7777;
+                                for (let k = 0; k < stride; ++k) {
+                                    heap[at + row * (stride + 1) + 1 + k] = heap[source + row * stride + k];
+                                }
+                            }
+                            return 4 * at;
+                        };
+                        module._tagfind_load = () => widen('load', original._tagfind_load, 1);
+                        module._tagfind_searches = () => widen('search', original._tagfind_searches, schema.enums.tag_field.length);
+                        module._tagfind_lines = () => widen('line', original._tagfind_lines, module._tagfind_line_count());
+                        module._tagfind_sectors = () => widen('sector', original._tagfind_sectors, module._tagfind_sector_count());
+                        module._tagfind_walls = () => widen('wall', original._tagfind_walls, module._tagfind_wall_count());
+                        let plan = null;
+                        module._tagfind_plan_walls = (count) => {
+                            const real = original._tagfind_plan_walls(count);
+                            plan = real ? { real: real / 4, count, at: roomFor('plan', count * (strides.wall + 1)) } : null;
+                            return plan ? 4 * plan.at : real;
+                        };
+                        module._tagfind_plan_draw = (...args) => {
+                            const stride = strides.wall;
+                            const heap = module.HEAP32;
+                            for (let i = 0; plan && i < plan.count; ++i) {
+                                for (let k = 0; k < stride; ++k) {
+                                    heap[plan.real + i * stride + k] = heap[plan.at + i * (stride + 1) + 1 + k];
+                                }
+                            }
+                            return original._tagfind_plan_draw(...args);
+                        };
+                        return module;
+                    });
+            },
+        });
+    };
+    // What the page shows of a map, a search and a picked sector: its hooks' texts and data, and the plan's pixels.
+    const everything = (page) =>
+        page.evaluate(() => {
+            const hooks = (selector) => [...document.querySelectorAll(selector)].map((element) => [element.textContent, JSON.stringify(element.dataset)].join(' '));
+            return {
+                texts: ['#report', '#status', '#command', '#plan-caption', '#unplaced', '#links', '#free-lotag', '#free-hitag'].map((id) => document.querySelector(id).textContent),
+                hooks: ['#status [data-search]', '#results tbody tr[data-sector]', '#tags tr[data-field]', '.match', '.match.picked', '#report .line.picked', '#links li'].map(hooks),
+                plan: ['#plan-points', '#plan-picked', '#plan-links'].map((id) => document.querySelector(id).toDataURL()),
+                labels: [...document.querySelectorAll('#plan .label')].map((label) => [label.textContent, label.getAttribute('x'), label.getAttribute('y')].join()),
+            };
+        });
+    await check('a core whose every table holds one field more, first in each row, shows the same page as the core built', async (page) => {
+        const linked = write('linked.map', mapFile({
+            sectors: [
+                { firstWall: 0, wallCount: 4, lotag: 1, hitag: 5 },
+                { firstWall: 4, wallCount: 4, lotag: 1, hitag: 2 },
+                { firstWall: 9000, wallCount: 4, lotag: 1, hitag: 5 },
+                { firstWall: 12, wallCount: 4, lotag: 3, hitag: 5 },
+                { firstWall: 8, wallCount: 4, lotag: 1, hitag: 0 },
+            ],
+            walls: fourSquares,
+        }));
+        // Each tab in front while it is used: a tab behind another draws no frames.
+        const shows = async (tab) => {
+            await tab.bringToFront();
+            await tab.waitForFunction(() => document.querySelector('#version').textContent !== '' || document.querySelector('#status').dataset.status === 'error');
+            await pickMap(tab, linked);
+            await search(tab, 'both', { lotag: '1', hitag: '5' });
+            await tab.focus('#report .line[data-sector="0"]');
+            await frames(tab);
+            return everything(tab);
+        };
+        const { page: wide, problems } = await openPage(page.browser(), options.page, SIZE);
+        try {
+            await wide.evaluateOnNewDocument(widened);
+            await wide.reload({ waitUntil: 'load' });
+            const [built, widen] = [await shows(page), await shows(wide)];
+            assert.ok(built.hooks[1].length === 7 && built.hooks[5].length === 2 && built.hooks[6].length === 5, `the search does not show what the case asks: ${JSON.stringify(built.hooks)}`);
+            assert.deepEqual(widen, built);
+            assert.deepEqual(problems, [], 'the tab of the wider core made a request or logged an error');
+        } finally {
+            await wide.close();
+        }
+    });
 
     // --- A page without the words for a refusal its core names: each test script fails once, at its start.
 
