@@ -8,6 +8,9 @@
 // it uses when the core starts. A core built from another binding stops the
 // page with a message that names what differs.
 
+// The one load_status a map that loads ends with; every other is a refusal.
+const LOADED = 'loaded';
+
 // What the page reads of each table and enum; the binding may hold more.
 const USES = {
     tables: {
@@ -18,7 +21,7 @@ const USES = {
         wall: ['x', 'y'],
     },
     enums: {
-        load_status: ['loaded'],
+        load_status: [LOADED],
         map_field: ['none'],
         search_mode: ['lotag_only', 'hitag_only', 'both'],
         tag_field: ['lotag', 'hitag'],
@@ -294,4 +297,9 @@ Core.prototype.warm = function () {
     this.drawPicked(4, 4, 0.5, 0.5, 1.5, 1, 4.5, 0, 1, 0);
 };
 
-export { start };
+// Whether the run's map loaded: the one test of it, whatever the run was asked to copy out.
+function loaded(run) {
+    return run.load.outcome === LOADED;
+}
+
+export { start, LOADED, loaded };

@@ -286,7 +286,7 @@ function clicked(state, { sector }) {
 // The plan's view changed by `next(view, bounds, box)`, where a map is shown.
 function viewBy(state, next) {
     const shown = shownModel.shownOf(state);
-    if (!shownModel.loaded(shown)) {
+    if (!shownModel.shownLoaded(shown)) {
         return null;
     }
     const view = next(state.view, shown.bounds, state.box, shown);

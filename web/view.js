@@ -12,10 +12,10 @@
 
 import * as dom from './dom.js';
 import { memo } from './memo.js';
+import { loaded } from './core.js';
 import * as wording from './wording.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
-import * as tags from './tags.js';
 import * as shownModel from './shown.js';
 import * as mod from './mod.js';
 import * as inUse from './in-use.js';
@@ -66,7 +66,7 @@ function create(ui, { send, schedule, renderNow }) {
     });
     resultsTable.setColumns(columns.RESULTS);
     const tagTables = {};
-    for (const field of tags.FIELDS) {
+    for (const field of results.FIELDS) {
         tagTables[field] = new VirtualTable(ui[field + 'sBox'], ui[field + 's'], {
             sorted: sortedBy('tagSort'),
             chose: (row) => send({ type: 'searched', field: row.field, value: row.value }),
@@ -116,7 +116,7 @@ function create(ui, { send, schedule, renderNow }) {
 
     function renderControls(state) {
         dom.setProperty(ui.mode, 'value', state.mode);
-        for (const field of tags.FIELDS) {
+        for (const field of results.FIELDS) {
             const hidden = state.mode !== 'both' && state.mode !== field;
             dom.setHidden(ui[field + 'Field'], hidden);
             dom.setHidden(ui[field], hidden);
@@ -152,7 +152,7 @@ function create(ui, { send, schedule, renderNow }) {
         }
         dom.setAttr(ui.status, 'data-status', run.status);
         dom.setAttr(ui.status, 'data-outcome', run.load.outcome);
-        if (run.load.outcome !== 'loaded') {
+        if (!loaded(run)) {
             const words = wording.refusal(run.load, 'full');
             dom.setChildren(ui.status, 'refused ' + words, () => [dom.make('p', {}, [words])]);
             return;
@@ -192,7 +192,7 @@ function create(ui, { send, schedule, renderNow }) {
 
     function renderPlan(state, shown, picked, held, links) {
         const { run, found, marked } = shown;
-        if (run.status !== 0) {
+        if (!loaded(run)) {
             plan.clear();
             dom.setHidden(ui.planView, true);
             dom.setChildren(ui.caption, 'refused', () => ['No plan: tagfind refused the map.']);
@@ -243,13 +243,13 @@ function create(ui, { send, schedule, renderNow }) {
 
     // The tags in use, of the shown map or of every map, and the lowest
     // free value per field.
-    function renderTags(state, loaded) {
+    function renderTags(state, mapLoaded) {
         const all = inUse.scopeOf(state) === 'all';
-        dom.setHidden(ui.tags, !all && !loaded);
+        dom.setHidden(ui.tags, !all && !mapLoaded);
         dom.setClass(ui.tags, 'every-map', all);
         dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
         dom.setText(ui.tagsHint, all ? 'Every value that the sectors of every map read carry, with their sectors and maps; choose one to search every map for it.' : 'Every value that the loaded sectors carry, with its sector count; choose one to search for it.');
-        for (const field of tags.FIELDS) {
+        for (const field of results.FIELDS) {
             const table = tagTables[field];
             table.setColumns(columns.tagColumns(field, all));
             const rows = inUse.tagRows(state, field);
@@ -268,14 +268,13 @@ function create(ui, { send, schedule, renderNow }) {
 
     // The table of matches and the tags in use: below the first screen.
     function renderBelow(state, shown, picked, unlaid) {
-        const loaded = shownModel.loaded(shown);
         dom.setHidden(ui.matches, false);
         if (unlaid) {
             resultsTable.measure(true);
         }
         resultsTable.show(shownModel.resultRows(state, shown), state.sort, last.tablePicked !== picked);
         last.tablePicked = picked;
-        renderTags(state, loaded);
+        renderTags(state, shownModel.shownLoaded(shown));
     }
 
     // The maps as a results table: each map's sectors found per search,
@@ -379,7 +378,7 @@ function create(ui, { send, schedule, renderNow }) {
         transcript.markPicked(picked);
         transcript.frame();
         // A refused map has no plan to zoom and no lines to point at or list.
-        dom.setClass(ui.area, 'refused', run.status !== 0);
+        dom.setClass(ui.area, 'refused', !loaded(run));
         dom.setClass(ui.area, 'no-lines', run.lineCount === 0);
         renderPlan(state, shown, picked, held, links);
         renderLinks(picked, links);

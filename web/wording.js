@@ -2,6 +2,8 @@
 // what a search did), the numbers as the page writes them, and the texts
 // built from them. Nothing here reads or writes the page.
 
+import { LOADED } from './core.js';
+
 // A tag is a signed 16-bit number: what an answer outside this can match is nothing.
 const TAG_MIN = -32768;
 const TAG_MAX = 32767;
@@ -54,7 +56,7 @@ const REFUSALS = {
 // shown as nothing.
 function check(names) {
     for (const outcome of names.load_status) {
-        if (outcome !== 'loaded' && !REFUSALS[outcome]) {
+        if (outcome !== LOADED && !REFUSALS[outcome]) {
             throw new Error('the page has no words for a map refused as ' + outcome);
         }
     }
