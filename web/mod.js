@@ -38,7 +38,7 @@ function mapRow(entry, index, values) {
     if (refused) {
         row.refusal = wording.refusal(entry.read.load, 'short');
     } else if (!entry.read) {
-        row.refusal = '…';
+        row.refusal = wording.NOT_READ;
     }
     for (const field of results.FIELDS) {
         row[field] = answer && answer.found[field] ? answer.found[field].length : null;

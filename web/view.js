@@ -122,7 +122,7 @@ function create(ui, { send, schedule, renderNow }) {
             dom.setHidden(ui[field], hidden);
             dom.setProperty(ui[field], 'value', state.answers[field]);
         }
-        dom.setText(ui.version, state.version ? 'version ' + state.version : '');
+        dom.setText(ui.version, wording.version(state.version));
         // On a narrow screen, once a map is shown, the controls fold to the search and its answers.
         const foldable = state.shown >= 0;
         dom.setHidden(ui.controlsToggle, !foldable);
@@ -147,7 +147,7 @@ function create(ui, { send, schedule, renderNow }) {
         if (state.failure) {
             dom.setAttr(ui.status, 'data-status', 'error');
             dom.setAttr(ui.status, 'data-outcome', null);
-            dom.setChildren(ui.status, 'failure ' + state.failure, () => ['Something went wrong in this page: ' + state.failure]);
+            dom.setChildren(ui.status, 'failure ' + state.failure, () => [wording.failure(state.failure)]);
             return;
         }
         dom.setAttr(ui.status, 'data-status', run.status);
@@ -173,7 +173,7 @@ function create(ui, { send, schedule, renderNow }) {
                 }, [words]);
                 // A tag known by its unsigned form: the same 16 bits as a signed number.
                 if (outcome === 'out-of-range' && signed !== null) {
-                    const suggest = dom.make('button', { type: 'button', 'data-suggest': signed, 'data-field': search.field }, ['Search ' + search.field + ' ' + signed]);
+                    const suggest = dom.make('button', { type: 'button', 'data-suggest': signed, 'data-field': search.field }, [wording.suggestion(search.field, signed)]);
                     suggestionOf.set(suggest, { field: search.field, value: signed });
                     item.append(wording.suggestionWords(search, signed), suggest);
                 }
@@ -195,7 +195,7 @@ function create(ui, { send, schedule, renderNow }) {
         if (!loaded(run)) {
             plan.clear();
             dom.setHidden(ui.planView, true);
-            dom.setChildren(ui.caption, 'refused', () => ['No plan: tagfind refused the map.']);
+            dom.setChildren(ui.caption, 'refused', () => [wording.NO_PLAN]);
             dom.setChildren(ui.unplaced, '', () => []);
             return;
         }
@@ -238,7 +238,7 @@ function create(ui, { send, schedule, renderNow }) {
             }
             return items;
         });
-        dom.setText(ui.linksTitle, picked === null ? '' : links.length ? 'Sector ' + picked + ' shares a tag with' : 'Sector ' + picked + ' shares its tags with no other sector');
+        dom.setText(ui.linksTitle, wording.linksTitle(picked, links.length));
     }
 
     // The tags in use, of the shown map or of every map, and the lowest
@@ -248,7 +248,7 @@ function create(ui, { send, schedule, renderNow }) {
         dom.setHidden(ui.tags, !all && !mapLoaded);
         dom.setClass(ui.tags, 'every-map', all);
         dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
-        dom.setText(ui.tagsHint, all ? 'Every value that the sectors of every map read carry, with their sectors and maps; choose one to search every map for it.' : 'Every value that the loaded sectors carry, with its sector count; choose one to search for it.');
+        dom.setText(ui.tagsHint, wording.tagsHint(all));
         for (const field of results.FIELDS) {
             const table = tagTables[field];
             table.setColumns(columns.tagColumns(field, all));
@@ -260,8 +260,8 @@ function create(ui, { send, schedule, renderNow }) {
             const free = inUse.freeValue(state, field);
             const name = field === 'lotag' ? 'Lotag' : 'Hitag';
             const element = ui['free' + name];
-            dom.setText(ui['free' + name + 'Words'], 'Lowest free ' + field + (all ? ' in every map' : ''));
-            dom.setText(element, free === undefined ? '' : free === null ? 'none' : free);
+            dom.setText(ui['free' + name + 'Words'], wording.freeWords(field, all));
+            dom.setText(element, wording.freeText(free));
             dom.setAttr(element, 'data-value', free === undefined || free === null ? null : free);
         }
     }
@@ -286,7 +286,7 @@ function create(ui, { send, schedule, renderNow }) {
         if (!shownArea) {
             return;
         }
-        dom.setText(ui.mapsSummary, wording.countOf(state.listed.length, 'map') + (state.skipped ? '; ' + wording.countOf(state.skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.');
+        dom.setText(ui.mapsSummary, wording.mapsSummary(state.listed.length, state.skipped));
         const read = mod.readCount(state);
         dom.setAttr(ui.maps, 'data-searched', read === state.listed.length ? 'all' : read);
         dom.setProperty(ui.mapsOnlyFound, 'checked', state.mapsOnlyFound);
@@ -318,16 +318,6 @@ function create(ui, { send, schedule, renderNow }) {
         );
     }
 
-    function copiedWords(copied) {
-        if (!copied) {
-            return '';
-        }
-        if (!copied.done) {
-            return 'The browser did not allow copying.';
-        }
-        return copied.what === 'link' ? 'Copied a link to this search.' : wording.copied(copied.rows);
-    }
-
     function render(state) {
         plan.painter = state.core;
         const shown = shownModel.shownOf(state);
@@ -346,14 +336,14 @@ function create(ui, { send, schedule, renderNow }) {
         renderControls(state);
         renderMaps(state);
         renderChanges(state);
-        dom.setText(ui.lastRead, state.readNote === 'chooser' ? 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now.' : state.lastRead ? 'Last read at ' + wording.clock(state.lastRead) + '.' : '');
+        dom.setText(ui.lastRead, wording.lastRead(state.readNote, state.lastRead));
         last.areaShown = Boolean(shown || state.failure);
         dom.setHidden(ui.empty, last.areaShown || state.reading !== null);
         dom.setHidden(ui.area, !last.areaShown);
         dom.setAttr(ui.area, 'data-view', state.pane);
         dom.setAttr(ui.showReport, 'aria-pressed', state.pane === 'report');
         dom.setAttr(ui.showPlan, 'aria-pressed', state.pane === 'plan');
-        dom.setText(ui.copied, copiedWords(state.copied));
+        dom.setText(ui.copied, wording.copied(state.copied));
         if (!shown) {
             if (state.failure) {
                 renderStatus(state, null);
