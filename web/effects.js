@@ -37,7 +37,7 @@ function createEffects({ dispatch, state, started }) {
                     dispatch({ type: 'started', core: made });
                     started();
                 },
-                (error) => failed('tagfind could not start: ' + errorText(error)),
+                (error) => failed(wording.notStarted(errorText(error))),
             );
         },
         // The core's code compiled while the page is idle, before a map needs it.

@@ -4,8 +4,8 @@
 
 import { memo } from './memo.js';
 import * as columns from './columns.js';
-import * as tags from './tags.js';
-import { shownOf, loaded } from './shown.js';
+import * as results from './results.js';
+import { shownOf, shownLoaded } from './shown.js';
 import { inventoryFor } from './mod.js';
 
 // The scope of the tags in use: every map only where there are several.
@@ -20,7 +20,7 @@ function sourceOf(state) {
         return inventoryFor(state.listed);
     }
     const shown = shownOf(state);
-    return loaded(shown) ? shown.index : null;
+    return shownLoaded(shown) ? shown.index : null;
 }
 
 function rowsIn(field) {
@@ -37,7 +37,7 @@ function rowsIn(field) {
         return columns.sortRows(list, columns.tagColumns(field, all), sort);
     });
 }
-const rowsOf = Object.fromEntries(tags.FIELDS.map((field) => [field, rowsIn(field)]));
+const rowsOf = Object.fromEntries(results.FIELDS.map((field) => [field, rowsIn(field)]));
 
 // A field's values in use, as the table shows them: { field, value, count, maps }.
 function tagRows(state, field) {

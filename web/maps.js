@@ -3,6 +3,7 @@
 // are effects (effects.js starts them); what they read goes back to
 // update.js as messages.
 
+import { loaded } from './core.js';
 import * as files from './files.js';
 import * as tags from './tags.js';
 
@@ -17,10 +18,9 @@ const SLICE_MS = 8;
 // one, so the refusals are the same.
 function indexOf(core, entry, bytes) {
     const run = core.run(entry.name, bytes, 'lotag', '', 'sectors');
-    const loaded = run.load.outcome === 'loaded';
     return {
         load: run.load,
-        index: loaded ? new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector) : null,
+        index: loaded(run) ? new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector) : null,
         fingerprint: bytes ? core.fingerprint() : 'unreadable',
     };
 }

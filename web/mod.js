@@ -7,17 +7,17 @@
 
 import { memo } from './memo.js';
 import * as columns from './columns.js';
+import * as results from './results.js';
 import * as tags from './tags.js';
 import * as wording from './wording.js';
-import { shownOf, inputOf } from './shown.js';
+import { shownOf, shownLoaded, inputOf } from './shown.js';
 
 // The values that the core compares for the answers, by field: those of
 // the shown map's run where it loaded (the same for every map that
 // loads), or else of a run on a map of no sectors.
 const valuesFor = memo((core, mode, input, shown) => {
     const values = {};
-    const loaded = shown !== null && shown.run.status === 0;
-    for (const search of loaded ? shown.run.searches : core ? core.values(mode, input) : []) {
+    for (const search of shownLoaded(shown) ? shown.run.searches : core ? core.values(mode, input) : []) {
         if (search) {
             values[search.field] = search;
         }
@@ -38,9 +38,9 @@ function mapRow(entry, index, values) {
     if (refused) {
         row.refusal = wording.refusal(entry.read.load, 'short');
     } else if (!entry.read) {
-        row.refusal = '…';
+        row.refusal = wording.NOT_READ;
     }
-    for (const field of tags.FIELDS) {
+    for (const field of results.FIELDS) {
         row[field] = answer && answer.found[field] ? answer.found[field].length : null;
     }
     if (answer && (answer.found.lotag || answer.found.hitag)) {
@@ -133,7 +133,7 @@ function everyRow(state) {
         const index = entry.read && entry.read.index;
         if (index) {
             const { found } = index.answer(values);
-            for (const field of tags.FIELDS) {
+            for (const field of results.FIELDS) {
                 for (const sector of found[field] || []) {
                     rows.push(Object.assign(index.line(field, sector), { map: entry.path }));
                 }

@@ -6,6 +6,7 @@
 // so that a frame in which only the pointer moved runs nothing again.
 
 import { memo } from './memo.js';
+import { loaded } from './core.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
 import * as tags from './tags.js';
@@ -39,7 +40,7 @@ function derive(core, name, bytes, mode, input) {
     if (sameMap && last.mode === mode && last.input === input) {
         return last;
     }
-    const reuse = sameMap && last.run.status === 0;
+    const reuse = sameMap && loaded(last.run);
     const run = core.run(name, bytes, mode, input, reuse ? 'lines' : 'all');
     let index = null;
     let bounds = null;
@@ -47,14 +48,14 @@ function derive(core, name, bytes, mode, input) {
         Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls });
         index = last.index;
         bounds = last.bounds;
-    } else if (run.status === 0) {
+    } else if (loaded(run)) {
         // The shown map's tags, from the very run shown.
         index = new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector);
         bounds = boundsOf(run.walls, run.wallCount);
     }
     const lines = results.linesOf(run, core);
     const found = new results.Found(run.sectorCount || 0, lines);
-    const marked = run.status === 0 ? marking(found, run.sectors, core.layout.sector, run.wallCount) : null;
+    const marked = loaded(run) ? marking(found, run.sectors, core.layout.sector, run.wallCount) : null;
     runs += 1;
     last = { core, name, bytes, mode, input, run, index, lines, found, marked, bounds, serial: runs };
     return last;
@@ -69,8 +70,9 @@ function shownOf(state) {
     return derive(state.core, entry.name, state.shownBytes.bytes, state.mode, inputOf(state.mode, state.answers));
 }
 
-function loaded(shown) {
-    return shown !== null && shown.run.status === 0;
+// Whether a map is shown and loaded.
+function shownLoaded(shown) {
+    return shown !== null && loaded(shown.run);
 }
 
 // The chosen sector where the run lists it, or null.
@@ -102,7 +104,7 @@ const linksOf = memo((index, sector) => (index && sector !== null ? index.links(
 
 // The first wall's point of a sector's ring, or null where it has none in the plan.
 function anchorPoint(shown, sector) {
-    if (!loaded(shown) || sector === null || sector < 0 || sector >= shown.marked.anchorOf.length) {
+    if (!shownLoaded(shown) || sector === null || sector < 0 || sector >= shown.marked.anchorOf.length) {
         return null;
     }
     const anchor = shown.marked.anchorOf[sector];
@@ -125,7 +127,7 @@ function matchPoints(shown) {
 const sortedLines = memo((lines, sort) => columns.sortRows(lines.slice(), columns.RESULTS, sort));
 
 function resultRows(state, shown) {
-    return loaded(shown) ? sortedLines(shown.lines, state.sort) : [];
+    return shownLoaded(shown) ? sortedLines(shown.lines, state.sort) : [];
 }
 
-export { answersOf, inputOf, shownOf, loaded, chosenOf, pickedOf, lineOf, linksOf, anchorPoint, matchPoints, resultRows };
+export { answersOf, inputOf, shownOf, shownLoaded, chosenOf, pickedOf, lineOf, linksOf, anchorPoint, matchPoints, resultRows };

@@ -9,6 +9,7 @@
 
 import * as dom from './dom.js';
 import * as columnsOf from './columns.js';
+import * as wording from './wording.js';
 
 const SPARE_ROWS = 4;
 
@@ -118,7 +119,7 @@ VirtualTable.prototype.setColumns = function (columns) {
     const cells = columns.map((column) => {
         const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align });
         if (column.sorts) {
-            const button = dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title }, [column.title]);
+            const button = dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: wording.sortTitle(column.title) }, [column.title]);
             this.sortOf.set(button, column.name);
             cell.append(button);
         } else {

@@ -6,8 +6,8 @@
 // the ones its table lists, so the answer is the console's.
 
 import * as sorted from './sorted.js';
+import { FIELDS, LINE_NUMBERS, reportLine } from './results.js';
 
-const FIELDS = Object.freeze(['lotag', 'hitag']);
 // A tag's 16 bits, as an index into tables of every value.
 const VALUES = 65536;
 const OFFSET = 32768;
@@ -82,49 +82,34 @@ FieldIndex.prototype.free = function () {
     return free <= 32767 ? free : null;
 };
 
-// A map's index, from the core's table of its loaded sectors
-// (`layout` names the fields of each row): its tags, and per sector the
-// numbers of its report line.
+// The numbers of a report line kept per sector, each in the narrowest
+// array that holds what the map file gives it (16 bits for a tag, a wall's
+// number or a count); any other in 32 bits.
+const NARROW = { firstWall: Int16Array, wallCount: Int16Array, hasCoOrds: Uint8Array, lotag: Int16Array, hitag: Int16Array };
+
+// A map's index, from the core's table of its loaded sectors (`layout`
+// names the fields of each row): its tags, and per sector the numbers of
+// its report line, by the names that line's row gives them.
 function MapIndex(sectors, count, layout) {
     this.count = count;
-    const lotags = new Int16Array(count);
-    const hitags = new Int16Array(count);
-    // Per sector: first_wall, wall_count, has_co_ords, x, y, the rest of its report line.
-    this.firstWalls = new Int16Array(count);
-    this.wallCounts = new Int16Array(count);
-    this.coOrds = new Int32Array(2 * count);
-    this.placed = new Uint8Array(count);
-    for (let i = 0; i < count; ++i) {
-        const at = i * layout.stride;
-        lotags[i] = sectors[at + layout.lotag];
-        hitags[i] = sectors[at + layout.hitag];
-        this.firstWalls[i] = sectors[at + layout.firstWall];
-        this.wallCounts[i] = sectors[at + layout.wallCount];
-        this.placed[i] = sectors[at + layout.hasCoOrds];
-        this.coOrds[2 * i] = sectors[at + layout.x];
-        this.coOrds[2 * i + 1] = sectors[at + layout.y];
+    this.numbers = {};
+    for (const name of LINE_NUMBERS) {
+        if (name !== 'sector') {
+            const numbers = new (NARROW[name] || Int32Array)(count);
+            for (let i = 0, at = layout[name]; i < count; ++i, at += layout.stride) {
+                numbers[i] = sectors[at];
+            }
+            this.numbers[name] = numbers;
+        }
     }
-    this.lotags = lotags;
-    this.hitags = hitags;
-    this.fields = { lotag: new FieldIndex(lotags), hitag: new FieldIndex(hitags) };
+    this.lotags = this.numbers.lotag;
+    this.hitags = this.numbers.hitag;
+    this.fields = { lotag: new FieldIndex(this.lotags), hitag: new FieldIndex(this.hitags) };
 }
 
-// Sector `sector`'s report line for `search`, as the table of matches
-// holds one.
+// Sector `sector`'s report line for `search`, as a run's would be.
 MapIndex.prototype.line = function (search, sector) {
-    const hasCoOrds = this.placed[sector] === 1;
-    return {
-        search,
-        searchIndex: FIELDS.indexOf(search),
-        sector,
-        firstWall: this.firstWalls[sector],
-        wallCount: this.wallCounts[sector],
-        hasCoOrds,
-        x: this.coOrds[2 * sector],
-        y: this.coOrds[2 * sector + 1],
-        lotag: this.lotags[sector],
-        hitag: this.hitags[sector],
-    };
+    return reportLine(search, (name) => (name === 'sector' ? sector : this.numbers[name][sector]));
 };
 
 // The other sectors that carry `sector`'s lotag or hitag (where that is
@@ -227,4 +212,4 @@ Inventory.prototype.free = function (field) {
     return null;
 };
 
-export { FIELDS, MapIndex, Inventory };
+export { MapIndex, Inventory };

@@ -95,8 +95,9 @@ function take(state, { picked, kept }) {
     const asked = state.asked;
     const first = Math.max(asked ? entries.findIndex((entry) => entry.path === asked.map) : 0, 0);
     const effects = [{ type: 'read', pick: picks, entries, fresh: false }];
-    // The list follows at once where no read is being shown.
-    const listed = state.reading ? state.listed : entries;
+    // The new maps are listed at once, whatever was being read: only while
+    // they are read is the list shown again at most four times a second.
+    const listed = entries;
     if (!state.relisting) {
         effects.push(timer(READING_REFRESH_MS, { type: 'relisted' }));
     }
@@ -286,7 +287,7 @@ function clicked(state, { sector }) {
 // The plan's view changed by `next(view, bounds, box)`, where a map is shown.
 function viewBy(state, next) {
     const shown = shownModel.shownOf(state);
-    if (!shownModel.loaded(shown)) {
+    if (!shownModel.shownLoaded(shown)) {
         return null;
     }
     const view = next(state.view, shown.bounds, state.box, shown);

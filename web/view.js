@@ -12,11 +12,11 @@
 
 import * as dom from './dom.js';
 import { memo } from './memo.js';
+import { loaded } from './core.js';
 import * as wording from './wording.js';
 import * as names from './names.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
-import * as tags from './tags.js';
 import * as shownModel from './shown.js';
 import * as mod from './mod.js';
 import * as inUse from './in-use.js';
@@ -67,7 +67,7 @@ function create(ui, { send, schedule, renderNow }) {
     });
     resultsTable.setColumns(columns.RESULTS);
     const tagTables = {};
-    for (const field of tags.FIELDS) {
+    for (const field of results.FIELDS) {
         tagTables[field] = new VirtualTable(ui[field + 'sBox'], ui[field + 's'], {
             sorted: sortedBy('tagSort'),
             chose: (row) => send({ type: 'searched', field: row.field, value: row.value }),
@@ -117,13 +117,13 @@ function create(ui, { send, schedule, renderNow }) {
 
     function renderControls(state) {
         dom.setProperty(ui.mode, 'value', state.mode);
-        for (const field of tags.FIELDS) {
+        for (const field of results.FIELDS) {
             const hidden = state.mode !== 'both' && state.mode !== field;
             dom.setHidden(ui[field + 'Field'], hidden);
             dom.setHidden(ui[field], hidden);
             dom.setProperty(ui[field], 'value', state.answers[field]);
         }
-        dom.setText(ui.version, state.version ? 'version ' + state.version : '');
+        dom.setText(ui.version, wording.version(state.version));
         // On a narrow screen, once a map is shown, the controls fold to the search and its answers.
         const foldable = state.shown >= 0;
         dom.setHidden(ui.controlsToggle, !foldable);
@@ -148,12 +148,12 @@ function create(ui, { send, schedule, renderNow }) {
         if (state.failure) {
             dom.setAttr(ui.status, 'data-status', 'error');
             dom.setAttr(ui.status, 'data-outcome', null);
-            dom.setChildren(ui.status, 'failure ' + state.failure, () => ['Something went wrong in this page: ' + state.failure]);
+            dom.setChildren(ui.status, 'failure ' + state.failure, () => [wording.failure(state.failure)]);
             return;
         }
         dom.setAttr(ui.status, 'data-status', run.status);
         dom.setAttr(ui.status, 'data-outcome', run.load.outcome);
-        if (run.load.outcome !== 'loaded') {
+        if (!loaded(run)) {
             const words = wording.refusal(run.load, 'full');
             dom.setChildren(ui.status, 'refused ' + words, () => [dom.make('p', {}, [words])]);
             return;
@@ -174,7 +174,7 @@ function create(ui, { send, schedule, renderNow }) {
                 }, [words]);
                 // A tag known by its unsigned form: the same 16 bits as a signed number.
                 if (outcome === 'out-of-range' && signed !== null) {
-                    const suggest = dom.make('button', { type: 'button', 'data-suggest': signed, 'data-field': search.field }, ['Search ' + search.field + ' ' + signed]);
+                    const suggest = dom.make('button', { type: 'button', 'data-suggest': signed, 'data-field': search.field }, [wording.suggestion(search.field, signed)]);
                     suggestionOf.set(suggest, { field: search.field, value: signed });
                     item.append(wording.suggestionWords(search, signed), suggest);
                 }
@@ -193,10 +193,10 @@ function create(ui, { send, schedule, renderNow }) {
 
     function renderPlan(state, shown, picked, held, links) {
         const { run, found, marked } = shown;
-        if (run.status !== 0) {
+        if (!loaded(run)) {
             plan.clear();
             dom.setHidden(ui.planView, true);
-            dom.setChildren(ui.caption, 'refused', () => ['No plan: tagfind refused the map.']);
+            dom.setChildren(ui.caption, 'refused', () => [wording.NO_PLAN]);
             dom.setChildren(ui.unplaced, '', () => []);
             return;
         }
@@ -239,18 +239,18 @@ function create(ui, { send, schedule, renderNow }) {
             }
             return items;
         });
-        dom.setText(ui.linksTitle, picked === null ? '' : links.length ? 'Sector ' + picked + ' shares a tag with' : 'Sector ' + picked + ' shares its tags with no other sector');
+        dom.setText(ui.linksTitle, wording.linksTitle(picked, links.length));
     }
 
     // The tags in use, of the shown map or of every map, and the lowest
     // free value per field.
-    function renderTags(state, loaded) {
+    function renderTags(state, mapLoaded) {
         const all = inUse.scopeOf(state) === 'all';
-        dom.setHidden(ui.tags, !all && !loaded);
+        dom.setHidden(ui.tags, !all && !mapLoaded);
         dom.setClass(ui.tags, 'every-map', all);
         dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
-        dom.setText(ui.tagsHint, all ? 'Every value that the sectors of every map read carry, with their sectors and maps; choose one to search every map for it.' : 'Every value that the loaded sectors carry, with its sector count; choose one to search for it.');
-        for (const field of tags.FIELDS) {
+        dom.setText(ui.tagsHint, wording.tagsHint(all));
+        for (const field of results.FIELDS) {
             const table = tagTables[field];
             table.setColumns(columns.tagColumns(field, all));
             const rows = inUse.tagRows(state, field);
@@ -261,22 +261,21 @@ function create(ui, { send, schedule, renderNow }) {
             const free = inUse.freeValue(state, field);
             const name = field === 'lotag' ? 'Lotag' : 'Hitag';
             const element = ui['free' + name];
-            dom.setText(ui['free' + name + 'Words'], 'Lowest free ' + field + (all ? ' in every map' : ''));
-            dom.setText(element, free === undefined ? '' : free === null ? 'none' : free);
+            dom.setText(ui['free' + name + 'Words'], wording.freeWords(field, all));
+            dom.setText(element, wording.freeText(free));
             dom.setAttr(element, 'data-value', free === undefined || free === null ? null : free);
         }
     }
 
     // The table of matches and the tags in use: below the first screen.
     function renderBelow(state, shown, picked, unlaid) {
-        const loaded = shownModel.loaded(shown);
         dom.setHidden(ui.matches, false);
         if (unlaid) {
             resultsTable.measure(true);
         }
         resultsTable.show(shownModel.resultRows(state, shown), state.sort, last.tablePicked !== picked);
         last.tablePicked = picked;
-        renderTags(state, loaded);
+        renderTags(state, shownModel.shownLoaded(shown));
     }
 
     // The maps as a results table: each map's sectors found per search,
@@ -288,7 +287,7 @@ function create(ui, { send, schedule, renderNow }) {
         if (!shownArea) {
             return;
         }
-        dom.setText(ui.mapsSummary, wording.countOf(state.listed.length, 'map') + (state.skipped ? '; ' + wording.countOf(state.skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.');
+        dom.setText(ui.mapsSummary, wording.mapsSummary(state.listed.length, state.skipped));
         const read = mod.readCount(state);
         dom.setAttr(ui.maps, 'data-searched', read === state.listed.length ? 'all' : read);
         dom.setProperty(ui.mapsOnlyFound, 'checked', state.mapsOnlyFound);
@@ -320,16 +319,6 @@ function create(ui, { send, schedule, renderNow }) {
         );
     }
 
-    function copiedWords(copied) {
-        if (!copied) {
-            return '';
-        }
-        if (!copied.done) {
-            return 'The browser did not allow copying.';
-        }
-        return copied.what === 'link' ? 'Copied a link to this search.' : wording.copied(copied.rows);
-    }
-
     function render(state) {
         plan.painter = state.core;
         const shown = shownModel.shownOf(state);
@@ -348,14 +337,14 @@ function create(ui, { send, schedule, renderNow }) {
         renderControls(state);
         renderMaps(state);
         renderChanges(state);
-        dom.setText(ui.lastRead, state.readNote === 'chooser' ? 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now.' : state.readNote === 'kept' ? 'The browser kept these files through the reload; they were read again as they are now.' : state.lastRead ? 'Last read at ' + wording.clock(state.lastRead) + '.' : '');
+        dom.setText(ui.lastRead, wording.lastRead(state.readNote, state.lastRead));
         last.areaShown = Boolean(shown || state.failure);
         dom.setHidden(ui.empty, last.areaShown || state.reading !== null);
         dom.setHidden(ui.area, !last.areaShown);
         dom.setAttr(ui.area, 'data-view', state.pane);
         dom.setAttr(ui.showReport, 'aria-pressed', state.pane === 'report');
         dom.setAttr(ui.showPlan, 'aria-pressed', state.pane === 'plan');
-        dom.setText(ui.copied, copiedWords(state.copied));
+        dom.setText(ui.copied, wording.copied(state.copied));
         if (!shown) {
             if (state.failure) {
                 renderStatus(state, null);
@@ -380,7 +369,7 @@ function create(ui, { send, schedule, renderNow }) {
         transcript.markPicked(picked);
         transcript.frame();
         // A refused map has no plan to zoom and no lines to point at or list.
-        dom.setClass(ui.area, 'refused', run.status !== 0);
+        dom.setClass(ui.area, 'refused', !loaded(run));
         dom.setClass(ui.area, 'no-lines', run.lineCount === 0);
         renderPlan(state, shown, picked, held, links);
         renderLinks(picked, links);

@@ -1,6 +1,9 @@
 // What the page says, in words: one table per outcome (how a load ended,
-// what a search did), the numbers as the page writes them, and the texts
-// built from them. Nothing here reads or writes the page.
+// what a search did), the numbers as the page writes them, and every text
+// the page writes, built from them; index.html holds only what is never
+// written again. Nothing here reads or writes the page.
+
+import { LOADED } from './core.js';
 
 // A tag is a signed 16-bit number: what an answer outside this can match is nothing.
 const TAG_MIN = -32768;
@@ -54,7 +57,7 @@ const REFUSALS = {
 // shown as nothing.
 function check(names) {
     for (const outcome of names.load_status) {
-        if (outcome !== 'loaded' && !REFUSALS[outcome]) {
+        if (outcome !== LOADED && !REFUSALS[outcome]) {
             throw new Error('the page has no words for a map refused as ' + outcome);
         }
     }
@@ -203,8 +206,80 @@ function moreLinks(count) {
     return 'and ' + countOf(count, 'link') + ' more, neither listed nor drawn';
 }
 
-function copied(rows) {
-    return 'Copied ' + countOf(rows, 'row') + ' and the header.';
+// What the last copy did ({ what, rows, done }, or null for none yet).
+function copied(copy) {
+    if (!copy) {
+        return '';
+    }
+    if (!copy.done) {
+        return 'The browser did not allow copying.';
+    }
+    return copy.what === 'link' ? 'Copied a link to this search.' : 'Copied ' + countOf(copy.rows, 'row') + ' and the header.';
+}
+
+// When the maps were last read, or that they cannot be read again.
+function lastRead(note, date) {
+    if (note === 'chooser') {
+        return 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now.';
+    }
+    if (note === 'kept') {
+        return 'The browser kept these files through the reload; they were read again as they are now.';
+    }
+    return date ? 'Last read at ' + clock(date) + '.' : '';
+}
+
+function mapsSummary(maps, skipped) {
+    return countOf(maps, 'map') + (skipped ? '; ' + countOf(skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.';
+}
+
+// A map's row in the list before it is read.
+const NOT_READ = '…';
+
+function version(version) {
+    return version ? 'version ' + version : '';
+}
+
+// What stopped the page, and what stopped it at its start.
+function failure(message) {
+    return 'Something went wrong in this page: ' + message;
+}
+
+function notStarted(message) {
+    return 'tagfind could not start: ' + message;
+}
+
+const NO_PLAN = 'No plan: tagfind refused the map.';
+
+function suggestion(field, signed) {
+    return 'Search ' + field + ' ' + signed;
+}
+
+// The heading of the picked sector's links (`count` of them).
+function linksTitle(sector, count) {
+    if (sector === null) {
+        return '';
+    }
+    return count ? 'Sector ' + sector + ' shares a tag with' : 'Sector ' + sector + ' shares its tags with no other sector';
+}
+
+// The tags in use of the shown map or, `all`, of every map.
+function tagsHint(all) {
+    return all
+        ? 'Every value that the sectors of every map read carry, with their sectors and maps; choose one to search every map for it.'
+        : 'Every value that the loaded sectors carry, with its sector count; choose one to search for it.';
+}
+
+function freeWords(field, all) {
+    return 'Lowest free ' + field + (all ? ' in every map' : '');
+}
+
+// A free value: a number, null where every one is taken, undefined where nothing is in scope.
+function freeText(free) {
+    return free === undefined ? '' : free === null ? 'none' : String(free);
+}
+
+function sortTitle(title) {
+    return 'Sort by ' + title;
 }
 
 export {
@@ -229,4 +304,17 @@ export {
     link,
     moreLinks,
     copied,
+    lastRead,
+    mapsSummary,
+    NOT_READ,
+    version,
+    failure,
+    notStarted,
+    NO_PLAN,
+    suggestion,
+    linksTitle,
+    tagsHint,
+    freeWords,
+    freeText,
+    sortTitle,
 };

@@ -12,7 +12,7 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, ENGINE, checks, chooseFiles, chooseFolder, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, ENGINE, checks, chooseFiles, chooseFolder, downloaded, frames, pickMap, search, shownAfter, startsOrStops } from './browser.mjs';
 import { mapFile } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -62,6 +62,18 @@ const status = async (page) => {
     });
 };
 
+// The rows of a table, each its cells' texts by their columns' names (the
+// sort buttons' data-sort), in the order shown.
+const cellsOf = (page, selector) =>
+    page.$$eval(selector, (rows) =>
+        rows.map((row) => {
+            const names = [...row.closest('table').querySelectorAll('thead th')].map((th) => th.querySelector('button.sort')?.dataset.sort ?? th.textContent);
+            return Object.fromEntries([...row.cells].map((cell, k) => [names[k], cell.textContent]));
+        }),
+    );
+// A row of #results: its search, sector, walls, first wall's x and y, lotag and hitag.
+const match = (search, sector, walls, x, y, lotag, hitag) => ({ search, sector, walls, x, y, lotag, hitag });
+
 const child = (search, outcome, value, lines, carried = false, suggest = null) => ({ search, outcome, value, lines: String(lines), carried, suggest });
 
 // mode, the two fields, the children expected.
@@ -77,6 +89,8 @@ const statusCases = [
 ];
 
 const { check, close, report } = await checks(options.page, work, { size: { width: 1280, height: 800 } });
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     for (const [title, mode, lotag, hitag, expected] of statusCases) {
         await check(`#status: ${title}`, async (page) => {
@@ -132,13 +146,12 @@ try {
         const downloads = mkdtempSync(join(work, 'downloads-'));
         await pickMap(page, tagged);
         await search(page, 'both', { lotag: '5', hitag: '-25536' });
-        const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) =>
-            trs.map((tr) => [tr.dataset.search, tr.dataset.sector, ...[...tr.cells].map((cell) => cell.textContent)]),
-        );
-        assert.deepEqual(rows, [
-            ['lotag', '0', 'lotag', '0', '4', '0', '0', '5', '5'],
-            ['lotag', '2', 'lotag', '2', '2', '', '', '5', '1'],
-            ['hitag', '3', 'hitag', '3', '2', '64', '64', '1', '-25536'],
+        const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => [tr.dataset.search, tr.dataset.sector]));
+        assert.deepEqual(rows, [['lotag', '0'], ['lotag', '2'], ['hitag', '3']]);
+        assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [
+            match('lotag', '0', '4', '0', '0', '5', '5'),
+            match('lotag', '2', '2', '', '', '5', '1'),
+            match('hitag', '3', '2', '64', '64', '1', '-25536'),
         ]);
         await page.evaluate(() => {
             navigator.clipboard.writeText = (text) => {
@@ -157,12 +170,12 @@ try {
             await frames(page);
             return page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => tr.dataset.search + tr.dataset.sector));
         };
-        await page.click('#results th:nth-child(4) button');
+        await page.click('#results th button.sort[data-sort="x"]');
         assert.deepEqual(await order(), ['lotag0', 'hitag3', 'lotag2']);
-        assert.equal(await page.$eval('#results th:nth-child(4)', (th) => th.getAttribute('aria-sort')), 'ascending');
-        await page.click('#results th:nth-child(4) button');
+        assert.equal(await page.$eval('#results th:has(button.sort[data-sort="x"])', (th) => th.getAttribute('aria-sort')), 'ascending');
+        await page.click('#results th button.sort[data-sort="x"]');
         assert.deepEqual(await order(), ['hitag3', 'lotag0', 'lotag2']);
-        await page.click('#results th:nth-child(2) button');
+        await page.click('#results th button.sort[data-sort="sector"]');
         assert.deepEqual(await order(), ['lotag0', 'lotag2', 'hitag3']);
         assert.equal((await downloaded(page, '#csv', downloads)).toString('utf8'), 'tagged-tagfind.csv');
         assert.equal(
@@ -175,8 +188,9 @@ try {
         // Sector 4 lies past the sector count and is not loaded: its tags are not counted.
         const inventory = write('inventory.map', mapFile({ sectors: [...sectors, { lotag: 2, hitag: 3 }], sectorCount: 4, walls }).subarray(0, 4 + 16 + 2 + 40 * 5 + 2 + 32 * 4));
         await pickMap(page, inventory);
-        const tags = await page.$$eval('#tags [data-field]', (rows) => rows.map((row) => [row.dataset.field, row.dataset.value, row.dataset.count, row.cells[0].textContent]));
-        assert.deepEqual(tags, [
+        const values = await cellsOf(page, '#tags [data-field]');
+        const tags = await page.$$eval('#tags [data-field]', (rows) => rows.map((row) => [row.dataset.field, row.dataset.value, row.dataset.count]));
+        assert.deepEqual(tags.map((row, k) => [...row, values[k].value]), [
             ['lotag', '-1', '1', '−1 (65535)'],
             ['lotag', '1', '1', '1'],
             ['lotag', '5', '2', '5'],
@@ -297,11 +311,7 @@ try {
         const tool = await runTool(options.tool, work, 'huge.map', 'lotag', { lotag: '5' });
         assert.equal(await page.$eval('#report', (report) => report.textContent), tool.stdout.toString('utf8'));
         assert.deepEqual((await status(page)).searches, [child('lotag', 'listed', '5', 2)]);
-        const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
-        assert.deepEqual(rows, [
-            ['lotag', '0', '4', '0', '0', '5', '5'],
-            ['lotag', '2', '2', '', '', '5', '1'],
-        ]);
+        assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [match('lotag', '0', '4', '0', '0', '5', '5'), match('lotag', '2', '2', '', '', '5', '1')]);
     });
 
     // The map itself never goes into the address. Through a reload Chromium

@@ -632,3 +632,22 @@ export async function setPixelRatio(page, ratio) {
     // none, makes it evaluate them, and changes nothing else.
     await client.send('Emulation.setEmulatedMedia', { media: '' });
 }
+
+// The first check of every script: the page starts. Where it stops at once
+// (a core whose tables or refusals it does not know), this check says why
+// and the run ends with it, rather than every later check failing slowly.
+export async function startsOrStops({ check, close, report }) {
+    let started = false;
+    await check('the page starts: its core describes what the page reads, and each refusal the core names has its words', async (page) => {
+        await page.waitForFunction(() => document.querySelector('#version').textContent !== '' || document.querySelector('#status').dataset.status === 'error', { timeout: 10000 });
+        const stopped = await page.$eval('#status', (status) => (status.dataset.status === 'error' ? status.textContent : null));
+        if (stopped !== null) {
+            throw new Error(`the page did not start: ${stopped}`);
+        }
+        started = true;
+    });
+    if (!started) {
+        await close();
+        report();
+    }
+}

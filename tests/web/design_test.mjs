@@ -20,7 +20,7 @@ import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, checks, downloaded, frames, pickMap, search, shownAfter, startsOrStops } from './browser.mjs';
 import { mapFile, range, writeMod } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' } } });
@@ -115,6 +115,8 @@ const ZOOMS = [
 ];
 
 const { check, close, report } = await checks(options.page, work, { size: SIZE });
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     // --- The lists at the window's height, their heads in view.
 

@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, POLICY_MESSAGE, checks, dropFiles, frames, pickMap, screenshotExample, search } from './browser.mjs';
+import { BROWSER_OPTION, POLICY_MESSAGE, checks, dropFiles, frames, pickMap, screenshotExample, search, startsOrStops } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -128,6 +128,8 @@ async function pageState(page) {
 
 // Each check on a fresh page; `allowed` matches the only console errors it is to cause.
 const { check, close, report } = await checks(options.page, work);
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     for (const testCase of cases) {
         await check(testCase.title, async (page) => {

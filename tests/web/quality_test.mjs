@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, frames, layOutIn, pickMap, search } from './browser.mjs';
+import { BROWSER_OPTION, checks, frames, layOutIn, pickMap, search, startsOrStops } from './browser.mjs';
 import { fullMap, mapFile } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, examples: { type: 'string' } } });
@@ -47,6 +47,8 @@ async function ringPositions(page) {
 const frame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 const { check, close, report } = await checks(options.page, work, { size: SIZES[0] });
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     await check('before a map: one empty state that says what to do, no console or plan', async (page) => {
         assert.equal(await visible(page, '#empty'), true);
