@@ -20,7 +20,7 @@ import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
 import { mapFile, range, writeMod } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' } } });
@@ -64,8 +64,7 @@ function namedFolder(folder, names) {
 // Picks the folder at `root` with #folder and waits until its first map is
 // shown and every map is read.
 async function pickFolder(page, root) {
-    const input = await page.$('#folder');
-    await shownAfter(page, () => input.uploadFile(root));
+    await shownAfter(page, () => chooseFolder(page, root));
     await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
     await frames(page);
 }
