@@ -130,7 +130,7 @@ try {
                         const box = table.parentElement;
                         box.scrollIntoView({ block: 'start' });
                         box.scrollTop = Math.round(share * (box.scrollHeight - box.clientHeight));
-                        return { height: box.clientHeight, long: box.scrollHeight > box.clientHeight + 1, window: innerHeight };
+                        return { height: box.clientHeight, long: box.scrollHeight > box.clientHeight + 1, wide: box.scrollWidth > box.clientWidth + 1 && `${box.scrollWidth} px wide in a box of ${box.clientWidth}`, window: innerHeight };
                     },
                     id,
                     share,
@@ -156,6 +156,10 @@ try {
                     }
                     if (!seen.long) {
                         faults.push(`#${id} is not longer than its box`);
+                    }
+                    // Beside a classic scrollbar too (Firefox draws one), which takes of the box's width.
+                    if (seen.wide) {
+                        faults.push(`#${id} is ${seen.wide}`);
                     }
                 }
                 if (Math.abs(shown.headTop) > 1.5) {
