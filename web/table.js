@@ -22,6 +22,15 @@ let printing = false;
 function setPrinting(on) {
     if (on !== printing) {
         printing = on;
+        // Back on screen each box's height is read again: a browser need
+        // not tell the size observer of a box it skips laying out (Firefox
+        // does not, for one in a section off screen), which would keep the
+        // printed height and every row.
+        if (!on) {
+            for (const table of tables) {
+                table.measure(false);
+            }
+        }
         for (const table of tables) {
             table.renderRows(true);
         }

@@ -7,9 +7,9 @@
 // Every script takes --browser chromium|firefox (chromium unless given).
 // Chromium is driven through its DevTools protocol, Firefox through
 // WebDriver BiDi; where the two cannot be driven the same way (a folder
-// picked, a drop, a download, the colour scheme, the pixel ratio), the
-// helpers here do the same thing another way, so that a test calls one
-// helper whichever browser runs it.
+// picked, a drop, a download, the colour scheme, the pixel ratio, the
+// print medium), the helpers here do the same thing another way, so that
+// a test calls one helper whichever browser runs it.
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -83,6 +83,11 @@ async function launchFirefox(scheme) {
         protocol: 'webDriverBiDi',
         executablePath: FIREFOX,
         headless: true,
+        // BiDi emulates no media type: the harness sets the tab's medium
+        // from the browser's own window (see mediumInChrome), which BiDi
+        // reaches only where system access is allowed. The pages opened
+        // gain nothing by it: it lets this connection, not them, run there.
+        env: { ...process.env, MOZ_REMOTE_ALLOW_SYSTEM_ACCESS: '1' },
         extraPrefsFirefox: {
             // Firefox's own setting, which puppeteer turns off: a file: page
             // is of an origin of its own, as for anyone who opens it.
@@ -234,6 +239,30 @@ function lookupsInOneCall(page) {
         );
 }
 
+// Sets the medium that the Firefox tab of `page` lays its page out for
+// ('print', 'screen', or '' for its own), as the browser's print preview
+// does: the page's @media print rules apply, and matchMedia('print') tells
+// its listeners. Done in the browser's own window, through the tab's
+// browsing context, which BiDi's context id names.
+async function mediumInChrome(page, medium) {
+    const connection = page.browser().connection;
+    const { result } = await connection.send('browsingContext.getTree', { 'moz:scope': 'chrome' });
+    const window = result.contexts.find((context) => context.url === 'chrome://browser/content/browser.xhtml');
+    assert.ok(window, 'Firefox shows no browser window to set a tab\'s medium from');
+    const id = JSON.stringify(page.mainFrame()._id);
+    const { result: evaluated } = await connection.send('script.evaluate', {
+        expression: `(() => {
+            const { NavigableManager } = ChromeUtils.importESModule('chrome://remote/content/shared/NavigableManager.sys.mjs');
+            const context = NavigableManager.getBrowsingContextById(${id});
+            context.mediumOverride = ${JSON.stringify(medium)};
+            return context.mediumOverride;
+        })()`,
+        target: { context: window.context },
+        awaitPromise: false,
+    });
+    assert.equal(evaluated.type === 'success' && evaluated.result.value, medium, `the tab's medium is not set: ${JSON.stringify(evaluated)}`);
+}
+
 // A fresh tab on the page at `indexHtml`, of the given size, opened at
 // `address` (the page's own, with a fragment) where one is given; in
 // Chromium, in the colour scheme `scheme` where one is given (a Firefox
@@ -243,6 +272,8 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
     const page = await browser.newPage();
     if (engine === 'firefox') {
         lookupsInOneCall(page);
+        // As puppeteer's: 'print', 'screen', or null for the browser's own.
+        page.emulateMediaType = (type) => mediumInChrome(page, type || '');
     }
     const problems = [];
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
