@@ -6,17 +6,38 @@
 // alone; two spacer rows, each one cell across every column, keep the
 // scroll bar's length. The rows made carry aria-rowindex, the table
 // aria-rowcount.
+//
+// The keyboard: the table is a grid and one stop of Tab. It keeps the
+// focus itself and names the active row, or column head, with
+// aria-activedescendant (navigation.js moves it), so that the rows made
+// and dropped as the box scrolls never take the focus with them; the
+// active row is scrolled into view as it moves, and Enter or Space acts
+// on it as a click does (a head sorts by its column).
 
 import * as dom from './dom.js';
 import * as columnsOf from './columns.js';
+import * as navigation from './navigation.js';
 
 const SPARE_ROWS = 4;
 
 // `decorate(element, row, index)` sets a row's own attributes; `sorted(name)`
-// is told when a column's title is chosen.
-function VirtualTable(box, table, { decorate, sorted }) {
+// is told when a column's title is chosen. `key(row)` names a row through
+// new rows (the active row follows it), `label(row)` gives the name a
+// screen reader reads for it, and `selected(row, index)` whether it is
+// the one chosen (aria-selected); each may be left out.
+function VirtualTable(box, table, { decorate, sorted, key, label, selected }) {
     this.box = box;
     this.table = table;
+    this.keyOf = key || null;
+    this.label = label || null;
+    this.selected = selected || null;
+    // The active place ({ row, column }, navigation.js), null until the
+    // table is entered, and the key of its row.
+    this.active = null;
+    this.activeKey = undefined;
+    this.ids = (table.id || 'table') + '-';
+    dom.setAttr(table, 'role', 'grid');
+    dom.setProperty(table, 'tabIndex', 0);
     this.head = table.tHead || table.createTHead();
     this.body = table.tBodies[0] || table.createTBody();
     this.colgroup = dom.make('colgroup');
@@ -50,10 +71,93 @@ function VirtualTable(box, table, { decorate, sorted }) {
             const button = dom.closest(event, 'button.sort', this.head);
             if (button) {
                 sorted(button.dataset.sort);
+                // The keyboard goes on from the table, not from a button it may make anew.
+                table.focus({ preventScroll: true });
             }
         });
     }
+    table.addEventListener('keydown', (event) => this.keydown(event));
+    // Entered: the active place where it is in view, or else the first row in view.
+    table.addEventListener('focus', () => {
+        this.measure(false);
+        const view = this.view();
+        if (!this.active || !navigation.inView(this.active.row, view)) {
+            this.setActive({ row: navigation.firstInView(view, this.rows.length), column: this.active ? this.active.column : 0 }, false);
+        }
+    });
+    // A row clicked is the active one.
+    table.addEventListener('click', (event) => {
+        const row = dom.closest(event, 'tbody tr[aria-rowindex]', table);
+        if (row) {
+            this.setActive({ row: Number(row.getAttribute('aria-rowindex')) - 2, column: this.active ? this.active.column : 0 }, false);
+        }
+    });
 }
+
+// The box's geometry as the keyboard's moves need it.
+VirtualTable.prototype.view = function () {
+    return { scrollTop: this.scrollTop, height: this.height, rowHeight: this.rowHeight, headerHeight: this.headerHeight };
+};
+
+VirtualTable.prototype.keydown = function (event) {
+    // Keys of the table itself, not of a control inside it.
+    if (event.target !== this.table || event.altKey || event.ctrlKey || event.metaKey) {
+        return;
+    }
+    // The box as it is laid out now: it may have been resized since the last frame.
+    this.measure(false);
+    if (!this.active) {
+        this.setActive({ row: navigation.firstInView(this.view(), this.rows.length), column: 0 }, false);
+    }
+    if (event.key === 'Enter' || event.key === ' ') {
+        const target = this.activeElement();
+        if (target) {
+            event.preventDefault();
+            (this.active.row === navigation.HEADS ? target.querySelector('button') || target : target).click();
+        }
+        return;
+    }
+    const next = navigation.move(event.key, this.active, { count: this.rows.length, columns: this.headers.length, page: navigation.rowsInView(this.view()) });
+    if (next) {
+        event.preventDefault();
+        this.setActive(next, true);
+    }
+};
+
+// The element of the active place where it is made: a row in the
+// window, or a column head.
+VirtualTable.prototype.activeElement = function () {
+    if (!this.active) {
+        return null;
+    }
+    if (this.active.row === navigation.HEADS) {
+        return this.headers[this.active.column] || null;
+    }
+    const slot = this.active.row - this.window[0];
+    return this.active.row < this.window[1] && slot >= 0 ? this.pool[slot].element : null;
+};
+
+// Makes `at` the active place; `reveal` scrolls its row into view.
+VirtualTable.prototype.setActive = function (at, reveal) {
+    this.active = at;
+    this.activeKey = at.row >= 0 && this.keyOf && at.row < this.rows.length ? this.keyOf(this.rows[at.row]) : undefined;
+    if (reveal && at.row >= 0) {
+        this.reveal(at.row);
+    }
+    this.markActive();
+};
+
+// The active place marked on the rows made and named to assistive
+// technology; a row scrolled out of the window is named by none.
+VirtualTable.prototype.markActive = function () {
+    const row = this.active ? this.active.row : null;
+    for (let i = this.window[0]; i < this.window[1]; ++i) {
+        dom.setClass(this.pool[i - this.window[0]].element, 'active', i === row);
+    }
+    this.headers.forEach((cell, k) => dom.setClass(cell, 'active', row === navigation.HEADS && k === this.active.column));
+    const element = this.activeElement();
+    dom.setAttr(this.table, 'aria-activedescendant', element ? element.id : null);
+};
 
 VirtualTable.prototype.spacer = function () {
     const row = dom.make('tr', { class: 'spacer', 'aria-hidden': 'true' });
@@ -72,9 +176,10 @@ VirtualTable.prototype.setColumns = function (columns) {
     this.cols = columns.map(() => dom.make('col'));
     this.colgroup.replaceChildren(...this.cols);
     this.setWidths();
-    const cells = columns.map((column) => {
-        const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align });
-        cell.append(column.sorts ? dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title }, [column.title]) : column.title);
+    // The heads' buttons are reached through the table, not by Tab of their own.
+    const cells = columns.map((column, k) => {
+        const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align, id: this.ids + 'head-' + k });
+        cell.append(column.sorts ? dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title, tabindex: -1 }, [column.title]) : column.title);
         return cell;
     });
     this.head.replaceChildren(dom.make('tr', {}, cells));
@@ -89,6 +194,10 @@ VirtualTable.prototype.setColumns = function (columns) {
     }
     this.pool = [];
     this.window = [0, 0];
+    if (this.active) {
+        this.active = { row: this.active.row, column: Math.min(this.active.column, columns.length - 1) };
+        this.markActive();
+    }
 };
 
 // Each column room for its widest text and its cell's padding.
@@ -126,6 +235,9 @@ VirtualTable.prototype.measure = function (unlaid) {
 // sorted column's header.
 VirtualTable.prototype.show = function (rows, sort) {
     this.rows = rows;
+    if (this.active) {
+        this.active = navigation.followed(this.active, rows, this.keyOf, this.activeKey);
+    }
     this.setWidths();
     dom.setAttr(this.table, 'aria-rowcount', rows.length + 1);
     this.headers.forEach((cell, k) => {
@@ -162,7 +274,7 @@ VirtualTable.prototype.renderRows = function (always) {
         dom.setClass(element, 'odd', i % 2 === 1);
         // The header row is row 1.
         dom.setAttr(element, 'aria-rowindex', i + 2);
-        this.decorate(element, row, i);
+        this.dress(element, row, i);
         made.push(element);
     }
     // A style set to what it was would still be styled again.
@@ -186,6 +298,23 @@ VirtualTable.prototype.renderRows = function (always) {
         this.body.replaceChildren(...parts);
     }
     this.window = [first, last];
+    this.markActive();
+};
+
+// A row's attributes: its own (decorate), then the grid's. A row is never
+// a stop of Tab of its own: it may be dropped while it has the focus.
+VirtualTable.prototype.dress = function (element, row, index) {
+    this.decorate(element, row, index);
+    dom.setAttr(element, 'id', this.ids + 'row-' + index);
+    if (element.hasAttribute('tabindex')) {
+        element.removeAttribute('tabindex');
+    }
+    if (this.label) {
+        dom.setAttr(element, 'aria-label', this.label(row));
+    }
+    if (this.selected) {
+        dom.setAttr(element, 'aria-selected', Boolean(this.selected(row, index)));
+    }
 };
 
 // The row element made for a slot of the window, and its cells' text nodes.
@@ -208,21 +337,16 @@ VirtualTable.prototype.rowAt = function (slot) {
 // Re-decorates the rows made (a new picked row), without filling their cells again.
 VirtualTable.prototype.redecorate = function () {
     for (let i = this.window[0]; i < this.window[1]; ++i) {
-        this.decorate(this.pool[i - this.window[0]].element, this.rows[i], i);
+        this.dress(this.pool[i - this.window[0]].element, this.rows[i], i);
     }
+    this.markActive();
 };
 
 // Scrolls row `index` into the box's view.
 VirtualTable.prototype.reveal = function (index) {
-    const top = this.headerHeight + index * this.rowHeight;
-    let scrollTop = this.scrollTop;
-    if (top < scrollTop + this.headerHeight) {
-        scrollTop = top - this.headerHeight;
-    } else if (top + this.rowHeight > scrollTop + this.height) {
-        scrollTop = top + this.rowHeight - this.height;
-    }
+    const scrollTop = navigation.revealed(index, this.view());
     if (scrollTop !== this.scrollTop) {
-        this.scrollTop = Math.max(scrollTop, 0);
+        this.scrollTop = scrollTop;
         this.box.scrollTop = this.scrollTop;
         this.renderRows(false);
     }

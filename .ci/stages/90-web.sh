@@ -66,6 +66,8 @@ checks_done "browser tests: ${listed% }"
 
 # The browser is the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
+# The page's pure modules under node's own test runner, before any browser.
+node --test tests/web/unit/
 # The test scripts side by side, each with a browser of its own and its
 # output kept apart; then the benchmark, alone, on a quiet machine.
 declare -A pid_of=()
