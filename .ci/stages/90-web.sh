@@ -52,6 +52,8 @@ web_tests=(
     "faults_test.mjs --page --tool"
     # The page at work on a folder of maps, against the console tool on each.
     "mod_test.mjs --page --tool"
+    # The page as a designer's daily tool: the link's sector, the keyboard in the long tables, the filter, changes by sector.
+    "designer_test.mjs --page"
     # The costs on the largest maps, failing where one is over twice its target; last, on a quiet machine.
     "bench.mjs --page --limits"
 )
