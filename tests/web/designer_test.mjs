@@ -13,7 +13,8 @@
 //
 //   node designer_test.mjs --page DIR/index.html
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -28,6 +29,7 @@ if (!options.page) {
 }
 options.page = resolve(options.page);
 
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const work = mkdtempSync(join(tmpdir(), 'tagfind-web-designer-'));
 const SIZE = { width: 1280, height: 900 };
 
@@ -302,6 +304,38 @@ try {
         await page.keyboard.press('Tab');
         const left = await focusOf(page, 'hitags');
         assert.ok(left.focus !== 'body' && !left.inGrid, `Tab went to ${left.focus}`);
+    });
+
+    await check('axe-core finds nothing in a link\'s note, the grids entered from the keyboard and the filter', async (page) => {
+        const address = `${new URL(page.url()).href.replace(/#.*$/, '')}#mode=lotag&lotag=1&map=dm%2Fdm4.map&sector=54`;
+        const { page: tab, problems } = await openPage(page.browser(), options.page, SIZE, address);
+        try {
+            await tab.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            // axe-core runs in the page as the test's own code, which the page's policy does not govern.
+            await tab.evaluate(axeSource);
+            const audit = async (state) => {
+                const result = await tab.evaluate(() => self.axe.run(document, { resultTypes: ['violations'], preload: false }));
+                assert.deepEqual(result.violations.map((v) => `${state}: ${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join('; ')}`), []);
+            };
+            await frames(tab);
+            await audit('a link waiting for its folder');
+            await pickFolder(tab, manyFolder);
+            await tab.focus('#maps');
+            await tab.keyboard.press('ArrowDown');
+            await tab.type('#maps-filter', 'ep2');
+            await frames(tab);
+            await audit('a folder that lacks the link\'s map, its list entered and filtered');
+            await tab.select('#scope', 'all');
+            await tab.focus('#hitags');
+            await tab.keyboard.press('ArrowUp');
+            await tab.focus('#results');
+            await tab.keyboard.press('End');
+            await frames(tab);
+            await audit('the column heads of the tags of every map, the last report line');
+            assert.deepEqual(problems, []);
+        } finally {
+            await tab.close();
+        }
     });
 
     // --- 3. The name filter.
