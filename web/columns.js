@@ -4,6 +4,7 @@
 // sorting, the copied text and the CSV all come from these.
 
 import * as wording from './wording.js';
+import * as names from './names.js';
 
 // `value(row)`: the cell's value, a number, a text or null (an empty cell,
 // sorted after every other either way); `text(row)` what the page shows
@@ -38,10 +39,11 @@ function widest(text, least) {
 // A row of the list of maps: { index, name, lotag, hitag, sectors,
 // refusal }: the sectors each search found (null where it read no
 // number), the sectors found in all (null where no search read one),
-// or the words for a map refused. A map's name is shown whole: its
-// column is as wide as the longest. The searches' columns are those of
-// the searches that run.
-const MAP_NAME = column('map', 'map', widest((row) => row.name, 8), (row) => row.name, { align: 'start' });
+// or the words for a map refused. A map's name is shown whole, and with
+// what would hide in it shown (names.js): its column is as wide as the
+// longest. The searches' columns are those of the searches that run.
+const shownName = (row) => names.shown(row.name);
+const MAP_NAME = column('map', 'map', widest(shownName, 8), (row) => row.name, { text: shownName, align: 'start' });
 const NO_NUMBER = '—';
 
 function found(search) {
@@ -113,9 +115,24 @@ function cellText(column, row) {
 }
 
 // A field as text and as CSV take it: quoted where it holds the
-// separator, a quote or a line end (a map's name may).
+// separator, a quote or a line end (a map's name may). A spreadsheet runs
+// a cell that begins with =, +, -, @, a tab or a carriage return as a
+// formula: such a text (a map named `=HYPERLINK(...).map`) begins with a
+// quote mark inside its quotes, which the spreadsheet takes as "text",
+// not as part of it. A number is written as it is: -5 stays a number.
+const FORMULA = /^[=+\-@\t\r]/;
+
 function field(value, separator) {
-    const text = value === null ? '' : String(value);
+    if (value === null) {
+        return '';
+    }
+    if (typeof value === 'number') {
+        return String(value);
+    }
+    const text = String(value);
+    if (FORMULA.test(text)) {
+        return '"\'' + text.replace(/"/g, '""') + '"';
+    }
     return text.includes(separator) || /["\r\n]/.test(text) ? '"' + text.replace(/"/g, '""') + '"' : text;
 }
 

@@ -203,7 +203,13 @@ Core.prototype.run = function (name, bytes, mode, input, keep) {
     run.lines = this.ints(m._tagfind_lines(), layout.line.stride * run.lineCount);
     if (keep === 'all') {
         run.wallCount = m._tagfind_wall_count();
-        run.walls = this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount);
+        // The plan reads each wall's point, x then y, by the table's names.
+        const table = this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount);
+        run.walls = new Int32Array(2 * run.wallCount);
+        for (let i = 0; i < run.wallCount; ++i) {
+            run.walls[2 * i] = table[i * layout.wall.stride + layout.wall.x];
+            run.walls[2 * i + 1] = table[i * layout.wall.stride + layout.wall.y];
+        }
     }
     return run;
 };

@@ -13,6 +13,7 @@
 import * as dom from './dom.js';
 import * as wording from './wording.js';
 import * as columns from './columns.js';
+import * as names from './names.js';
 import * as results from './results.js';
 import * as tags from './tags.js';
 import * as store from './state.js';
@@ -312,7 +313,7 @@ function create(ui, events) {
 
     function renderCommand(state, name) {
         const pieces = wording.commandPieces(name, state.mode, answersOf(state.mode, state.answers));
-        dom.setChildren(ui.command, JSON.stringify(pieces), () => pieces.map((piece, i) => (i % 2 ? dom.isolated(piece) : piece)));
+        dom.setChildren(ui.command, JSON.stringify(pieces), () => pieces.map((piece, i) => (i % 2 ? dom.isolated(names.shown(piece)) : piece)));
     }
 
     // The other sectors of the shown map that carry the picked one's
@@ -491,7 +492,7 @@ function create(ui, events) {
         dom.setHidden(ui.changes, state.changes.length === 0);
         dom.setChildren(ui.changes, state.changes.length ? JSON.stringify([state.changes.map((one) => one.name + one.change), state.mapsRead, searched, state.mode, input]) : '', () =>
             state.changes.map((one) =>
-                dom.make('li', { 'data-map': one.name, 'data-change': one.change }, [wording.change(one.change, one.name, searched, found(one.before), found(one.after))]),
+                dom.make('li', { 'data-map': one.name, 'data-change': one.change }, [wording.change(one.change, names.shown(one.name), searched, found(one.before), found(one.after))]),
             ),
         );
     }

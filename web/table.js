@@ -1,11 +1,11 @@
 // A table in a scrolling box that makes rows only for those in view (and a
 // few beyond): the full map's 2,048 matches cost the nodes of a screenful.
 // Its header, its columns' widths, its cells and its sorting come from a
-// column list (columns.js). Every row has the header row's height, set in
-// the style sheet, so the rows in view follow from the scroll position
-// alone; two spacer rows, each one cell across every column, keep the
-// scroll bar's length. The rows made carry aria-rowindex, the table
-// aria-rowcount.
+// column list (columns.js). Every row has the height of the header's first
+// cell, set in the style sheet (the header may be taller, its row's own
+// height), so the rows in view follow from the scroll position alone; two
+// spacer rows, each one cell across every column, keep the scroll bar's
+// length. The rows made carry aria-rowindex, the table aria-rowcount.
 //
 // The keyboard: the table is a grid and one stop of Tab. It keeps the
 // focus itself and names the active row, or column head, with
@@ -19,6 +19,24 @@ import * as columnsOf from './columns.js';
 import * as navigation from './navigation.js';
 
 const SPARE_ROWS = 4;
+
+// Printed, a table shows every row, not only those its box would: while
+// the page prints, each table makes them all, and its window of rows
+// again after.
+const tables = new Set();
+let printing = false;
+
+function setPrinting(on) {
+    if (on !== printing) {
+        printing = on;
+        for (const table of tables) {
+            table.renderRows(true);
+        }
+    }
+}
+addEventListener('beforeprint', () => setPrinting(true));
+addEventListener('afterprint', () => setPrinting(false));
+matchMedia('print').addEventListener('change', (event) => setPrinting(event.matches));
 
 // `decorate(element, row, index)` sets a row's own attributes; `sorted(name)`
 // is told when a column's title is chosen. `key(row)` names a row through
@@ -66,6 +84,10 @@ function VirtualTable(box, table, { decorate, sorted, key, label, selected }) {
             });
         }
     });
+    // The box's height follows the window's, and its rows' height the
+    // style sheet's for the window's width: both taken again as they change.
+    new ResizeObserver((entries) => this.resized(entries[entries.length - 1].contentRect.height)).observe(box);
+    tables.add(this);
     if (sorted) {
         this.head.addEventListener('click', (event) => {
             const button = dom.closest(event, 'button.sort', this.head);
@@ -204,7 +226,7 @@ VirtualTable.prototype.setColumns = function (columns) {
 VirtualTable.prototype.setWidths = function () {
     this.columns.forEach((column, k) => {
         const width = typeof column.width === 'function' ? column.width(this.rows) : column.width;
-        dom.setStyle(this.cols[k], 'width', 'calc(' + width + 'ch + 1.2rem)');
+        dom.setStyle(this.cols[k], 'width', 'calc(' + width + 'ch + var(--cell-room, 1.2rem))');
     });
 };
 
@@ -214,9 +236,7 @@ VirtualTable.prototype.setWidths = function () {
 VirtualTable.prototype.measure = function (unlaid) {
     if (!this.headerHeight && this.head.rows.length) {
         // The style sheet gives the header's cells and the body's one height.
-        const cell = this.head.rows[0].cells[0];
-        this.headerHeight = parseFloat(getComputedStyle(cell).height) || 28;
-        this.rowHeight = this.headerHeight;
+        this.readHeights();
         this.maxHeight = parseFloat(getComputedStyle(this.box).maxHeight) || 16 * this.rowHeight;
     }
     if (unlaid) {
@@ -229,6 +249,23 @@ VirtualTable.prototype.measure = function (unlaid) {
     }
     this.scrollTop = this.box.scrollTop;
     this.height = this.box.clientHeight || this.maxHeight;
+};
+
+// A row's height, the header's first cell's; the header's own, where the
+// style sheet gives its row more (a header of two lines over rows of one).
+VirtualTable.prototype.readHeights = function () {
+    const row = this.head.rows[0];
+    this.rowHeight = parseFloat(getComputedStyle(row.cells[0]).height) || 28;
+    this.headerHeight = Math.max(this.rowHeight, parseFloat(getComputedStyle(row).height) || 0);
+};
+
+VirtualTable.prototype.resized = function (height) {
+    if (!height || !this.rowHeight || !this.head.rows.length) {
+        return;
+    }
+    this.height = height;
+    this.readHeights();
+    this.renderRows(true);
 };
 
 // Shows `rows` in that order; `sort` ({ column, descending }) marks the
@@ -258,8 +295,8 @@ VirtualTable.prototype.renderRows = function (always) {
     const count = this.rows.length;
     const top = Math.max(Math.floor((this.scrollTop - this.headerHeight) / this.rowHeight), 0);
     const bottom = Math.ceil((this.scrollTop + this.height) / this.rowHeight);
-    const first = Math.min(Math.max(top - SPARE_ROWS, 0), count);
-    const last = Math.min(bottom + SPARE_ROWS, count);
+    const first = printing ? 0 : Math.min(Math.max(top - SPARE_ROWS, 0), count);
+    const last = printing ? count : Math.min(bottom + SPARE_ROWS, count);
     if (!always && first >= this.window[0] && last <= this.window[1]) {
         return;
     }

@@ -26,10 +26,12 @@ unpacked=$(mktemp -d)
 logs=$(mktemp -d)
 trap 'rm -rf "$unpacked" "$logs"' EXIT
 unzip -q "${zips[0]}" -d "$unpacked"
-# The page, whole, in one folder: the members web/CMakeLists.txt packs, as it lists them.
+# The page, whole, in one folder: the members web/CMakeLists.txt packs, as
+# it lists them, which are index.html alone (its scripts and style sheet in it).
 check_files "${zips[0]}" "$unpacked" "$(cat "$build/zip-members.txt")"
+[ "$(cat "$build/zip-members.txt")" = "$name/index.html" ] || fail "${zips[0]} is to hold $name/index.html alone, not: $(cat "$build/zip-members.txt")"
 [ -f "$unpacked/$name/index.html" ] || fail "${zips[0]} has no $name/index.html"
-checks_done "$(basename "${zips[0]}"): $(wc -l <"$build/zip-members.txt") files in $name/"
+checks_done "$(basename "${zips[0]}"): $name/index.html alone"
 
 # The browser tests, every script of tests/web named *_test.mjs and the
 # benchmark, each given the options it takes of these. A new test script
@@ -50,6 +52,8 @@ web_tests=(
     "quality_test.mjs --page --examples"
     # The faults that one state and one render keep out: races, stale hooks, layout, names, the policy.
     "faults_test.mjs --page --tool"
+    # Lists at the window's height, the phone and zoomed layouts, print, safe exports and names, the one-file page.
+    "design_test.mjs --page"
     # The page at work on a folder of maps, against the console tool on each.
     "mod_test.mjs --page --tool"
     # The page as a designer's daily tool: the link's sector, the keyboard in the long tables, the filter, changes by sector.

@@ -479,12 +479,16 @@ try {
     // --- A file's name is isolated from the text around it.
 
     // U+202E (right-to-left override) turns the text after it around, up to
-    // the end of the element that isolates it or of its paragraph.
+    // the end of the element that isolates it or of its paragraph: the page
+    // shows it as the escape \u202E. A right-to-left letter, such as U+05E9,
+    // is shown as it is, and turns the text around it too where nothing
+    // isolates it.
     const OVERRIDE = '\u202E';
-    const evil = write(`evil${OVERRIDE}pam.map`, mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: 5 }], walls: square(0, 0) }));
+    const LETTER = '\u05E9';
+    const evil = write(`evil${OVERRIDE}${LETTER}pam.map`, mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: 5 }], walls: square(0, 0) }));
     const plain = write('plain.map', mapFile({ sectors: [{ firstWall: 0, wallCount: 4, lotag: 5 }, { firstWall: 0, wallCount: 4, lotag: 5 }], walls: square(0, 0) }));
-    const evilRefused = write(`old${OVERRIDE}pam.map`, mapFile({ version: 6 }));
-    // Per text of `selector` that holds the override: the text of the nearest
+    const evilRefused = write(`old${OVERRIDE}${LETTER}pam.map`, mapFile({ version: 6 }));
+    // Per text of `selector` that holds the letter: the text of the nearest
     // element around it that isolates it (null: none does), up to `selector`'s own.
     const isolations = (page, selector) =>
         page.$$eval(selector, (roots, mark) =>
@@ -506,14 +510,15 @@ try {
                     found.push(isolating ? isolating.textContent : null);
                 }
                 return found;
-            }), OVERRIDE);
+            }), LETTER);
+    // Each name as the page shows it.
     const nameCases = [
-        ['one map: #command', [evil], `evil${OVERRIDE}pam.map`, ['#command'], 'lotag'],
-        ['several maps: #command and #maps', [evil, plain], `evil${OVERRIDE}pam.map`, ['#command', '#maps tr[data-map]'], 'lotag'],
-        ['a refused map: #command and #status', [evilRefused], `old${OVERRIDE}pam.map`, ['#command', '#status'], 'bad-version'],
+        ['one map: #command', [evil], `evil\\u202E${LETTER}pam.map`, ['#command'], 'lotag'],
+        ['several maps: #command and #maps', [evil, plain], `evil\\u202E${LETTER}pam.map`, ['#command', '#maps tr[data-map]'], 'lotag'],
+        ['a refused map: #command and #status', [evilRefused], `old\\u202E${LETTER}pam.map`, ['#command', '#status'], 'bad-version'],
     ];
     for (const [title, paths, name, places, outcome] of nameCases) {
-        await check(`a name holding U+202E is isolated from the text around it, ${title}`, async (page) => {
+        await check(`a name holding U+202E and a right-to-left letter is isolated from the text around it, ${title}`, async (page) => {
             await search(page, 'lotag', { lotag: '5' });
             await pickMap(page, ...paths);
             if (paths.length > 1) {
