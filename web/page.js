@@ -1,23 +1,18 @@
-// tagfind in the browser: starts the page and wires what the user does to
-// the state. The search itself is the console tool's own run, compiled into
-// tagfind-core.js (core.js); what the page shows is rendered from the state
-// (render.js), once per frame.
+// tagfind in the browser: starts the page and turns what the user does to
+// its controls into messages. The search itself is the console tool's own
+// run, compiled into tagfind-core.js (core.js); update.js makes each next
+// state, effects.js starts what it asks for, and view.js renders the page
+// from the state once per frame (store.js runs the three).
 
 import * as dom from './dom.js';
-import * as store from './state.js';
 import * as files from './files.js';
-import * as maps from './maps.js';
 import * as fragment from './fragment.js';
-import * as exports from './export.js';
-import * as columns from './columns.js';
-import * as wording from './wording.js';
-import * as results from './results.js';
-import * as tags from './tags.js';
-import * as core from './core.js';
-import * as render from './render.js';
-import * as Plan from './plan.js';
+import { initial } from './state.js';
+import { createStore } from './store.js';
+import { update } from './update.js';
+import { createEffects, errorText } from './effects.js';
+import * as view from './view.js';
 
-const { change } = store;
 const byId = dom.byId;
 const ui = {
     map: byId('map'),
@@ -87,216 +82,58 @@ const ui = {
     linksTitle: byId('links-title'),
 };
 
-function fail(error) {
-    console.error(error);
-    change({ failure: String((error && error.message) || error) });
+// Messages go through send(): one that fails in update stops the page
+// with what went wrong, as any failure does.
+function send(message) {
+    try {
+        store.dispatch(message);
+    } catch (error) {
+        console.error(error);
+        store.dispatch({ type: 'failed', message: errorText(error) });
+    }
 }
 
-function safely(handler) {
-    return (...args) => {
-        try {
-            return handler(...args);
-        } catch (error) {
-            fail(error);
-            return undefined;
+const run = createEffects({
+    dispatch: send,
+    state: () => store.state(),
+    // Maps picked before the core started are taken once it has.
+    started: () => {
+        if (ui.map.files.length && !store.state().maps.length) {
+            send({ type: 'picked', picked: files.picked(ui.map.files) });
         }
-    };
-}
-
-const now = store.current;
-
-// The view of the plan, as the last frame drew it.
-function planView(update) {
-    const state = now();
-    const next = update(state.view, view.plan.bounds, state.box);
-    if (next !== state.view) {
-        change({ view: next });
-    }
-}
-
-// The first wall's point of a sector's ring, or null where it has none in the plan.
-function anchorPoint(shown, sector) {
-    const anchor = shown && shown.marked && sector !== null && sector >= 0 && sector < shown.marked.anchorOf.length ? shown.marked.anchorOf[sector] : -1;
-    return anchor < 0 ? null : [shown.run.walls[2 * anchor], shown.run.walls[2 * anchor + 1]];
-}
-
-// Zooms about a point of the plan: the one given (the wheel's), or else
-// the chosen sector's ring where it is in view, or else the centre. A
-// chosen sector stays in view.
-function zoom(factor, x, y) {
-    const ring = anchorPoint(view.shown(), now().chosen);
-    planView((current, bounds, box) => {
-        let px = x === undefined ? box.width / 2 : x;
-        let py = y === undefined ? box.height / 2 : y;
-        if (ring && x === undefined) {
-            const at = Plan.transform(current, bounds, box);
-            const rx = at.x0 + ring[0] * at.scale;
-            const ry = at.y0 + ring[1] * at.scale;
-            if (rx >= 0 && ry >= 0 && rx <= box.width && ry <= box.height) {
-                px = rx;
-                py = ry;
-            }
-        }
-        const next = Plan.zoomed(current, bounds, box, factor, px, py);
-        return ring ? Plan.revealed(next, bounds, box, ring[0], ring[1]) : next;
-    });
-}
-
-// The view fitted to the found sectors' rings.
-function zoomToMatches() {
-    const shown = view.shown();
-    if (!shown || !shown.marked || !shown.marked.placed.length) {
-        return;
-    }
-    const points = new Int32Array(2 * shown.marked.placed.length);
-    shown.marked.placed.forEach((sector, k) => {
-        const [x, y] = anchorPoint(shown, sector);
-        points[2 * k] = x;
-        points[2 * k + 1] = y;
-    });
-    planView((current, bounds, box) => Plan.fittedTo(bounds, box, points));
-}
-
-// A report line chosen (or none, -1): its sector is picked out, and the
-// plan pans to it where it is out of view.
-function chooseLine(index) {
-    const shown = view.shown();
-    if (!shown || index < 0 || index >= shown.lines.length) {
-        change({ chosen: null, line: -1 });
-        return;
-    }
-    const sector = shown.lines[index].sector;
-    const state = now();
-    const point = state.pointed === null ? anchorPoint(shown, sector) : null;
-    const next = point ? Plan.revealed(state.view, view.plan.bounds, state.box, point[0], point[1]) : state.view;
-    change({ chosen: sector, line: index, view: next });
-}
-
-function point(sector) {
-    if (sector !== now().pointed) {
-        change({ pointed: sector });
-    }
-}
-
-// A column's title chosen: sorted by it, or the other way where it was already.
-function sortBy(key) {
-    return safely((name) => {
-        const sort = now()[key];
-        change({ [key]: { column: name, descending: name === sort.column ? !sort.descending : false } });
-    });
-}
-
-const view = render.create(ui, {
-    choseLine: safely(chooseLine),
-    sorted: sortBy('sort'),
-    sortedTags: sortBy('tagSort'),
-    sortedMaps: sortBy('mapsSort'),
-    plan: {
-        // The box's size as laid out: drawn in the same frame.
-        box: safely((width, height) => {
-            change({ box: { width, height, ratio: window.devicePixelRatio || 1 } });
-            store.flush();
-        }),
-        zoom: safely(zoom),
-        pan: safely((dx, dy) => planView((current, bounds, box) => Plan.panned(current, bounds, box, dx, dy))),
-        fit: () => change({ view: { fitted: true } }),
-        pointed: safely(point),
-        // A mark picks its sector and leads to its first report line;
-        // where the plan has the screen to itself, it stays in view.
-        clicked: safely((sector) => {
-            const shown = view.shown();
-            const index = shown ? results.firstLineOf(shown.lines, sector) : -1;
-            if (index >= 0) {
-                change(now().pane === 'plan' ? { chosen: sector, line: index } : { chosen: sector, line: index, focus: now().focus + 1 });
-            }
-        }),
     },
 });
+let shown = null;
+const store = createStore(initial(), {
+    update,
+    run,
+    render: (state) => {
+        try {
+            shown.render(state);
+        } catch (error) {
+            console.error(error);
+            // Rendered again once the failure is in the state, with its words.
+            if (!state.failure) {
+                send({ type: 'failed', message: errorText(error) });
+            }
+        }
+    },
+});
+shown = view.create(ui, { send, schedule: store.schedule, renderNow: store.renderNow });
+
+const fail = (error) => send({ type: 'failed', message: errorText(error) });
+const take = (picked) => send({ type: 'picked', picked });
 
 // A screen's pixels per CSS pixel can change alone, as a window moves
 // to another screen: the plan is drawn again as sharp as the new one allows.
 function followRatio() {
     const ratio = window.devicePixelRatio || 1;
     matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', () => {
-        change({ box: Object.assign({}, now().box, { ratio: window.devicePixelRatio || 1 }) });
+        send({ type: 'ratio', ratio: window.devicePixelRatio || 1 });
         followRatio();
     }, { once: true });
 }
 followRatio();
-
-// Puts a value in a field's answer and searches for it.
-function searchFor(field, value) {
-    const state = now();
-    const mode = state.mode === 'both' || state.mode === field ? state.mode : field;
-    change({ mode, answers: Object.assign({}, state.answers, { [field]: String(value) }) });
-}
-
-function setAnswer(field, value) {
-    change({ answers: Object.assign({}, now().answers, { [field]: value }) });
-}
-
-// The table of matches as text, in its order, every row whatever is in view.
-function tableRows() {
-    const shown = view.shown();
-    return shown && shown.run.status === 0 ? columns.sortRows(shown.lines.slice(), columns.RESULTS, now().sort) : [];
-}
-
-function copyTable() {
-    const rows = tableRows();
-    exports.copy(columns.asText(columns.RESULTS, rows)).then((copied) => {
-        change({ copied: copied ? wording.copied(rows.length) : 'The browser did not allow copying.' });
-    });
-}
-
-// Every report line of every map read, for the answers: the lines each
-// map's index gives for the values the core compares.
-function everyRow() {
-    const state = now();
-    const values = view.values(state);
-    const rows = [];
-    for (const entry of state.maps) {
-        const index = entry.read && entry.read.index;
-        if (index) {
-            const { found } = index.answer(values);
-            for (const field of tags.FIELDS) {
-                for (const sector of found[field] || []) {
-                    rows.push(Object.assign(index.line(field, sector), { map: entry.path }));
-                }
-            }
-        }
-    }
-    return rows;
-}
-
-function copyAll() {
-    const rows = everyRow();
-    exports.copy(columns.asText(columns.EXPORT_ALL, rows)).then((copied) => {
-        change({ copied: copied ? wording.copied(rows.length) : 'The browser did not allow copying.' });
-    });
-}
-
-function downloadAll() {
-    const folder = now().folder;
-    exports.download(folder ? exports.fileName(folder.name, '-tagfind.csv') : 'tagfind.csv', columns.asCsv(columns.EXPORT_ALL, everyRow()), 'text/csv');
-}
-
-// The page's address with the search, the map shown and the sector chosen.
-function copyLink() {
-    const state = now();
-    const entry = state.maps[state.shown];
-    const shown = view.shown();
-    const chosen = shown && shown.found.has(state.chosen) ? state.chosen : null;
-    const link = fragment.link(location.href, state.mode, state.answers, entry ? entry.path : null, chosen);
-    exports.copy(link).then((copied) => change({ copied: copied ? 'Copied a link to this search.' : 'The browser did not allow copying.' }));
-}
-
-function downloadCsv() {
-    const shown = view.shown();
-    const base = shown ? shown.entry.name.split('/').pop().replace(/\.map$/i, '') : 'tagfind';
-    exports.download(exports.fileName(base, '-tagfind.csv'), columns.asCsv(columns.RESULTS, tableRows()), 'text/csv');
-}
-
-const take = (picked) => maps.take(picked).catch(fail);
 
 function hasFiles(event) {
     return event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
@@ -322,7 +159,7 @@ function takeHandles(handles) {
                 // The maps are taken all the same.
             }
         }
-        return take({ entries: handles.map((handle, i) => ({ name: handle.name, path: handle.name, file: got[i], handle })), skipped: 0, folder: null });
+        take({ entries: handles.map((handle, i) => ({ name: handle.name, path: handle.name, file: got[i], handle })), skipped: 0, folder: null });
     });
 }
 
@@ -387,98 +224,30 @@ document.addEventListener('drop', (event) => {
         .catch(fail);
 });
 
-const chooseMap = (event) => {
-    const row = dom.closest(event, 'tr[data-index]', ui.maps);
-    if (row && (event.type === 'click' || event.key === 'Enter' || event.key === ' ')) {
-        maps.show(Number(row.dataset.index)).catch(fail);
-        event.preventDefault();
-    }
-};
-ui.maps.addEventListener('click', chooseMap);
-ui.maps.addEventListener('keydown', chooseMap);
-ui.reload.addEventListener('click', () => maps.reload().catch(fail));
-ui.copy.addEventListener('click', safely(copyTable));
-ui.csv.addEventListener('click', safely(downloadCsv));
-ui.copyAll.addEventListener('click', safely(copyAll));
-ui.csvAll.addEventListener('click', safely(downloadAll));
-ui.copyLink.addEventListener('click', safely(copyLink));
-ui.scope.addEventListener('change', () => change({ scope: ui.scope.value }));
-ui.mapsOnlyFound.addEventListener('change', () => change({ mapsOnlyFound: ui.mapsOnlyFound.checked }));
-ui.tagsSingle.addEventListener('change', () => change({ tagsSingle: ui.tagsSingle.checked }));
-ui.controlsToggle.addEventListener('click', () => change({ controlsOpen: !now().controlsOpen }));
-ui.zoomMatches.addEventListener('click', safely(zoomToMatches));
-ui.status.addEventListener('click', safely((event) => {
-    const button = dom.closest(event, '[data-suggest]', ui.status);
-    if (button) {
-        searchFor(button.dataset.field, button.dataset.suggest);
-    }
-}));
-for (const table of [ui.lotags, ui.hitags]) {
-    const chooseTag = safely((event) => {
-        const row = dom.closest(event, 'tr[data-field]', table);
-        if (row && (event.type === 'click' || event.key === 'Enter' || event.key === ' ')) {
-            searchFor(row.dataset.field, row.dataset.value);
-            event.preventDefault();
-        }
-    });
-    table.addEventListener('click', chooseTag);
-    table.addEventListener('keydown', chooseTag);
-}
-ui.mode.addEventListener('change', () => change({ mode: ui.mode.value }));
+// Each control's message; the view's components send their own.
+const on = (element, type, message) => element.addEventListener(type, () => send(message()));
+on(ui.reload, 'click', () => ({ type: 'reload' }));
+on(ui.copy, 'click', () => ({ type: 'copy', what: 'results' }));
+on(ui.csv, 'click', () => ({ type: 'download', what: 'results' }));
+on(ui.copyAll, 'click', () => ({ type: 'copy', what: 'all' }));
+on(ui.csvAll, 'click', () => ({ type: 'download', what: 'all' }));
+on(ui.copyLink, 'click', () => ({ type: 'copy', what: 'link', address: location.href }));
+on(ui.scope, 'change', () => ({ type: 'scope', scope: ui.scope.value }));
+on(ui.mapsOnlyFound, 'change', () => ({ type: 'maps-only-found', on: ui.mapsOnlyFound.checked }));
+on(ui.tagsSingle, 'change', () => ({ type: 'tags-single', on: ui.tagsSingle.checked }));
+on(ui.controlsToggle, 'click', () => ({ type: 'controls-toggled' }));
+on(ui.zoomMatches, 'click', () => ({ type: 'zoom-matches' }));
+on(ui.mode, 'change', () => ({ type: 'mode', mode: ui.mode.value }));
 for (const field of ['lotag', 'hitag']) {
-    ui[field].addEventListener('input', () => setAnswer(field, ui[field].value));
+    on(ui[field], 'input', () => ({ type: 'typed', field, value: ui[field].value }));
 }
-window.addEventListener('hashchange', () => {
-    const asked = fragment.parse(location.hash);
-    const answers = now().answers;
-    change({ mode: asked.mode || now().mode, answers: { lotag: asked.lotag ?? answers.lotag, hitag: asked.hitag ?? answers.hitag } });
-});
-ui.showReport.addEventListener('click', () => change({ pane: 'report' }));
-ui.showPlan.addEventListener('click', () => change({ pane: 'plan' }));
-ui.zoomIn.addEventListener('click', () => zoom(1.5));
-ui.zoomOut.addEventListener('click', () => zoom(1 / 1.5));
-ui.zoomReset.addEventListener('click', () => change({ view: { fitted: true } }));
+on(window, 'hashchange', () => ({ type: 'address', asked: fragment.parse(location.hash) }));
+on(ui.showReport, 'click', () => ({ type: 'pane', pane: 'report' }));
+on(ui.showPlan, 'click', () => ({ type: 'pane', pane: 'plan' }));
+on(ui.zoomIn, 'click', () => ({ type: 'zoomed', factor: 1.5 }));
+on(ui.zoomOut, 'click', () => ({ type: 'zoomed', factor: 1 / 1.5 }));
+on(ui.zoomReset, 'click', () => ({ type: 'fitted' }));
 
-// Pointing at a report line or a row of the table picks out its sector.
-ui.report.addEventListener('mouseover', (event) => {
-    const index = view.transcript.indexOf(event.target);
-    const shown = view.shown();
-    point(index >= 0 && shown ? shown.lines[index].sector : null);
-});
-ui.results.addEventListener('mouseover', (event) => {
-    const row = dom.closest(event, 'tr[data-sector]', ui.results);
-    point(row ? Number(row.dataset.sector) : null);
-});
-for (const area of [ui.report, ui.results]) {
-    area.addEventListener('mouseleave', () => point(null));
-}
-
-// The page starts with the search its address holds; from then on the
-// address follows the fields.
-const asked = fragment.parse(location.hash);
-change({
-    mode: asked.mode || 'lotag',
-    answers: { lotag: asked.lotag || '', hitag: asked.hitag || '' },
-    // A shared link's map and sector wait for the maps to be picked.
-    asked: asked.map !== undefined ? { map: asked.map, sector: asked.sector } : null,
-});
-store.watch((state, before) => {
-    if ('mode' in before || 'answers' in before) {
-        fragment.follow(state.mode, state.answers);
-    }
-});
-store.setRender(safely(view.render));
-core
-    .start()
-    .then((core) => {
-        wording.check(core.names);
-        view.setCore(core);
-        maps.setCore(core);
-        change({ core: 'ready', version: core.version });
-        // The core's code compiled while the page is idle, before a map needs it.
-        setTimeout(safely(() => core.warm()), 0);
-        if (ui.map.files.length) {
-            take(files.picked(ui.map.files));
-        }
-    })
-    .catch((error) => fail('tagfind could not start: ' + ((error && error.message) || error)));
+// The page starts with the search its address holds, and starts the core;
+// from then on the address follows the fields.
+send({ type: 'opened', asked: fragment.parse(location.hash) });

@@ -878,4 +878,4 @@ Plan.prototype.listen = function () {
     });
 };
 
-export { Plan, marking, transform, zoomed, panned, revealed, fittedTo };
+export { Plan, marking, boundsOf, transform, zoomed, panned, revealed, fittedTo };

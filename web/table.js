@@ -11,8 +11,10 @@
 // focus itself and names the active row, or column head, with
 // aria-activedescendant (navigation.js moves it), so that the rows made
 // and dropped as the box scrolls never take the focus with them; the
-// active row is scrolled into view as it moves, and Enter or Space acts
-// on it as a click does (a head sorts by its column).
+// active row is scrolled into view as it moves, and Enter or Space
+// chooses it (a head sorts by its column). Like the box's scroll, the
+// active place is the table's own: where the keyboard is inside it, not
+// what the page shows.
 
 import * as dom from './dom.js';
 import * as columnsOf from './columns.js';
@@ -39,23 +41,31 @@ addEventListener('afterprint', () => setPrinting(false));
 matchMedia('print').addEventListener('change', (event) => setPrinting(event.matches));
 
 // `decorate(element, row, index)` sets a row's own attributes; `sorted(name)`
-// is told when a column's title is chosen. `key(row)` names a row through
-// new rows (the active row follows it), `label(row)` gives the name a
-// screen reader reads for it, and `selected(row, index)` whether it is
-// the one chosen (aria-selected); each may be left out.
-function VirtualTable(box, table, { decorate, sorted, key, label, selected }) {
+// is told when a column's title is chosen, `chose(row)` when a row is
+// (clicked, or Enter or Space on it), `pointed(row)` when the pointer comes
+// onto a row (null: off the table), each with the row as it was given to
+// show(); `scrolled()` when the box is scrolled, or the active place
+// moved, so that the next frame shows the rows then in view. `key(row)`
+// names a row through new rows (the active row follows it), `label(row)`
+// gives the name a screen reader reads for it, and `selected(row)`
+// whether it is the one chosen (aria-selected). The table changes the
+// page only when the frame's render calls it.
+function VirtualTable(box, table, { decorate, sorted, chose, pointed, scrolled, key, label, selected }) {
     this.box = box;
     this.table = table;
     this.keyOf = key || null;
     this.label = label || null;
     this.selected = selected || null;
+    this.scrolled = scrolled;
     // The active place ({ row, column }, navigation.js), null until the
-    // table is entered, and the key of its row.
+    // table is entered; the key of its row; whether the next frame
+    // scrolls it into view.
     this.active = null;
     this.activeKey = undefined;
+    this.toActive = false;
     this.ids = (table.id || 'table') + '-';
-    dom.setAttr(table, 'role', 'grid');
-    dom.setProperty(table, 'tabIndex', 0);
+    table.setAttribute('role', 'grid');
+    table.tabIndex = 0;
     this.head = table.tHead || table.createTHead();
     this.body = table.tBodies[0] || table.createTBody();
     this.colgroup = dom.make('colgroup');
@@ -72,48 +82,59 @@ function VirtualTable(box, table, { decorate, sorted, key, label, selected }) {
     this.window = [0, 0];
     this.scrollTop = 0;
     this.height = 0;
-    this.pending = 0;
     this.top = this.spacer();
     this.bottom = this.spacer();
+    // What each sort button and each row made stands for.
+    this.sortOf = new WeakMap();
+    this.rowOf = new WeakMap();
     box.addEventListener('scroll', () => {
         this.scrollTop = box.scrollTop;
-        if (!this.pending) {
-            this.pending = requestAnimationFrame(() => {
-                this.pending = 0;
-                this.renderRows(false);
-            });
-        }
+        scrolled();
     });
     // The box's height follows the window's, and its rows' height the
     // style sheet's for the window's width: both taken again as they change.
     new ResizeObserver((entries) => this.resized(entries[entries.length - 1].contentRect.height)).observe(box);
     tables.add(this);
+    this.sorted = sorted || null;
+    this.chose = chose || null;
     if (sorted) {
         this.head.addEventListener('click', (event) => {
             const button = dom.closest(event, 'button.sort', this.head);
-            if (button) {
-                sorted(button.dataset.sort);
+            if (button && this.sortOf.has(button)) {
+                sorted(this.sortOf.get(button));
                 // The keyboard goes on from the table, not from a button it may make anew.
                 table.focus({ preventScroll: true });
             }
         });
     }
+    const rowAt = (event) => {
+        const element = dom.closest(event, 'tr', this.body);
+        return element && this.rowOf.has(element) ? this.rowOf.get(element) : null;
+    };
+    // A row clicked is the active one, and chosen.
+    this.body.addEventListener('click', (event) => {
+        const element = dom.closest(event, 'tr[aria-rowindex]', this.body);
+        if (element && this.rowOf.has(element)) {
+            this.moveTo({ row: Number(element.getAttribute('aria-rowindex')) - 2, column: this.active ? this.active.column : 0 }, false);
+            if (chose) {
+                chose(this.rowOf.get(element));
+                event.preventDefault();
+            }
+        }
+    });
     table.addEventListener('keydown', (event) => this.keydown(event));
     // Entered: the active place where it is in view, or else the first row in view.
     table.addEventListener('focus', () => {
         this.measure(false);
         const view = this.view();
         if (!this.active || !navigation.inView(this.active.row, view)) {
-            this.setActive({ row: navigation.firstInView(view, this.rows.length), column: this.active ? this.active.column : 0 }, false);
+            this.moveTo({ row: navigation.firstInView(view, this.rows.length), column: this.active ? this.active.column : 0 }, false);
         }
     });
-    // A row clicked is the active one.
-    table.addEventListener('click', (event) => {
-        const row = dom.closest(event, 'tbody tr[aria-rowindex]', table);
-        if (row) {
-            this.setActive({ row: Number(row.getAttribute('aria-rowindex')) - 2, column: this.active ? this.active.column : 0 }, false);
-        }
-    });
+    if (pointed) {
+        table.addEventListener('mouseover', (event) => pointed(rowAt(event)));
+        table.addEventListener('mouseleave', () => pointed(null));
+    }
 }
 
 // The box's geometry as the keyboard's moves need it.
@@ -126,23 +147,37 @@ VirtualTable.prototype.keydown = function (event) {
     if (event.target !== this.table || event.altKey || event.ctrlKey || event.metaKey) {
         return;
     }
-    // The box as it is laid out now: it may have been resized since the last frame.
+    // The box as it is laid out now: the window may have been resized since the last frame.
     this.measure(false);
-    if (!this.active) {
-        this.setActive({ row: navigation.firstInView(this.view(), this.rows.length), column: 0 }, false);
-    }
+    const at = this.active || { row: navigation.firstInView(this.view(), this.rows.length), column: 0 };
     if (event.key === 'Enter' || event.key === ' ') {
-        const target = this.activeElement();
-        if (target) {
-            event.preventDefault();
-            (this.active.row === navigation.HEADS ? target.querySelector('button') || target : target).click();
+        event.preventDefault();
+        if (at.row === navigation.HEADS) {
+            const column = this.columns[at.column];
+            if (this.sorted && column && column.sorts) {
+                this.sorted(column.name);
+            }
+        } else if (this.chose && at.row < this.rows.length) {
+            this.moveTo(at, false);
+            this.chose(this.rows[at.row]);
         }
         return;
     }
-    const next = navigation.move(event.key, this.active, { count: this.rows.length, columns: this.headers.length, page: navigation.rowsInView(this.view()) });
+    const next = navigation.move(event.key, at, { count: this.rows.length, columns: this.headers.length, page: navigation.rowsInView(this.view()) });
     if (next) {
         event.preventDefault();
-        this.setActive(next, true);
+        this.moveTo(next, true);
+    }
+};
+
+// Makes `at` the active place, shown in the next frame; `reveal` scrolls
+// its row into view there.
+VirtualTable.prototype.moveTo = function (at, reveal) {
+    this.active = at;
+    this.activeKey = at.row >= 0 && this.keyOf && at.row < this.rows.length ? this.keyOf(this.rows[at.row]) : undefined;
+    this.toActive = this.toActive || reveal;
+    if (this.scrolled) {
+        this.scrolled();
     }
 };
 
@@ -157,16 +192,6 @@ VirtualTable.prototype.activeElement = function () {
     }
     const slot = this.active.row - this.window[0];
     return this.active.row < this.window[1] && slot >= 0 ? this.pool[slot].element : null;
-};
-
-// Makes `at` the active place; `reveal` scrolls its row into view.
-VirtualTable.prototype.setActive = function (at, reveal) {
-    this.active = at;
-    this.activeKey = at.row >= 0 && this.keyOf && at.row < this.rows.length ? this.keyOf(this.rows[at.row]) : undefined;
-    if (reveal && at.row >= 0) {
-        this.reveal(at.row);
-    }
-    this.markActive();
 };
 
 // The active place marked on the rows made and named to assistive
@@ -201,7 +226,13 @@ VirtualTable.prototype.setColumns = function (columns) {
     // The heads' buttons are reached through the table, not by Tab of their own.
     const cells = columns.map((column, k) => {
         const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align, id: this.ids + 'head-' + k });
-        cell.append(column.sorts ? dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title, tabindex: -1 }, [column.title]) : column.title);
+        if (column.sorts) {
+            const button = dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: 'Sort by ' + column.title, tabindex: -1 }, [column.title]);
+            this.sortOf.set(button, column.name);
+            cell.append(button);
+        } else {
+            cell.append(column.title);
+        }
         return cell;
     });
     this.head.replaceChildren(dom.make('tr', {}, cells));
@@ -216,9 +247,9 @@ VirtualTable.prototype.setColumns = function (columns) {
     }
     this.pool = [];
     this.window = [0, 0];
+    this.columnsNew = true;
     if (this.active) {
         this.active = { row: this.active.row, column: Math.min(this.active.column, columns.length - 1) };
-        this.markActive();
     }
 };
 
@@ -265,15 +296,29 @@ VirtualTable.prototype.resized = function (height) {
     }
     this.height = height;
     this.readHeights();
+    // Told after the frame's layout and before its paint, as the page's
+    // own size observer is: the rows follow in the same frame, with no
+    // frame of too few rows between.
     this.renderRows(true);
 };
 
-// Shows `rows` in that order; `sort` ({ column, descending }) marks the
-// sorted column's header.
-VirtualTable.prototype.show = function (rows, sort) {
+// Shows `rows` in that order, the ones in view made; `sort` ({ column,
+// descending }) marks the sorted column's header. The same rows again
+// make only those that came into view since, or, `redecorate`, decorate
+// the rows made anew.
+VirtualTable.prototype.show = function (rows, sort, redecorate) {
+    if (rows === this.rows && sort === this.sort && !this.columnsNew) {
+        this.renderRows(false);
+        if (redecorate) {
+            this.redecorate();
+        }
+        return;
+    }
     this.rows = rows;
+    this.sort = sort;
+    this.columnsNew = false;
     if (this.active) {
-        this.active = navigation.followed(this.active, rows, this.keyOf, this.activeKey);
+        this.active = navigation.followed(this.active, rows, this.keyOf || ((row) => row), this.activeKey);
     }
     this.setWidths();
     dom.setAttr(this.table, 'aria-rowcount', rows.length + 1);
@@ -292,12 +337,22 @@ VirtualTable.prototype.renderRows = function (always) {
     if (!this.rowHeight) {
         this.measure(true);
     }
+    // The active row moved by a key: the box scrolled to it, in this frame.
+    if (this.toActive) {
+        this.toActive = false;
+        const scrollTop = this.active ? navigation.revealed(this.active.row, this.view()) : this.scrollTop;
+        if (scrollTop !== this.scrollTop) {
+            this.scrollTop = scrollTop;
+            this.box.scrollTop = scrollTop;
+        }
+    }
     const count = this.rows.length;
     const top = Math.max(Math.floor((this.scrollTop - this.headerHeight) / this.rowHeight), 0);
     const bottom = Math.ceil((this.scrollTop + this.height) / this.rowHeight);
     const first = printing ? 0 : Math.min(Math.max(top - SPARE_ROWS, 0), count);
     const last = printing ? count : Math.min(bottom + SPARE_ROWS, count);
     if (!always && first >= this.window[0] && last <= this.window[1]) {
+        this.markActive();
         return;
     }
     const made = [];
@@ -311,6 +366,7 @@ VirtualTable.prototype.renderRows = function (always) {
         dom.setClass(element, 'odd', i % 2 === 1);
         // The header row is row 1.
         dom.setAttr(element, 'aria-rowindex', i + 2);
+        this.rowOf.set(element, row);
         this.dress(element, row, i);
         made.push(element);
     }
@@ -338,19 +394,15 @@ VirtualTable.prototype.renderRows = function (always) {
     this.markActive();
 };
 
-// A row's attributes: its own (decorate), then the grid's. A row is never
-// a stop of Tab of its own: it may be dropped while it has the focus.
+// A row's attributes: its own (decorate), then the grid's.
 VirtualTable.prototype.dress = function (element, row, index) {
     this.decorate(element, row, index);
     dom.setAttr(element, 'id', this.ids + 'row-' + index);
-    if (element.hasAttribute('tabindex')) {
-        element.removeAttribute('tabindex');
-    }
     if (this.label) {
         dom.setAttr(element, 'aria-label', this.label(row));
     }
     if (this.selected) {
-        dom.setAttr(element, 'aria-selected', Boolean(this.selected(row, index)));
+        dom.setAttr(element, 'aria-selected', Boolean(this.selected(row)));
     }
 };
 
@@ -377,16 +429,6 @@ VirtualTable.prototype.redecorate = function () {
         this.dress(this.pool[i - this.window[0]].element, this.rows[i], i);
     }
     this.markActive();
-};
-
-// Scrolls row `index` into the box's view.
-VirtualTable.prototype.reveal = function (index) {
-    const scrollTop = navigation.revealed(index, this.view());
-    if (scrollTop !== this.scrollTop) {
-        this.scrollTop = scrollTop;
-        this.box.scrollTop = this.scrollTop;
-        this.renderRows(false);
-    }
 };
 
 export { VirtualTable };

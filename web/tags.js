@@ -127,6 +127,23 @@ MapIndex.prototype.line = function (search, sector) {
     };
 };
 
+// The other sectors that carry `sector`'s lotag or hitag (where that is
+// not 0), field by field: { sector, field, value } each.
+MapIndex.prototype.links = function (sector) {
+    const links = [];
+    for (const field of FIELDS) {
+        const value = (field === 'lotag' ? this.lotags : this.hitags)[sector];
+        if (value !== 0) {
+            for (const other of this.fields[field].sectorsOf(value)) {
+                if (other !== sector) {
+                    links.push({ sector: other, field, value });
+                }
+            }
+        }
+    }
+    return links;
+};
+
 // What the searches of `values` (the core's, per field: { hasValue,
 // value } or null where the search does not run) find in this map: per
 // field the sectors listed (null where nothing was searched), the lines

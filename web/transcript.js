@@ -7,9 +7,12 @@
 // from the line ends before it, says where it lies without measuring it.
 // Where each line and prompt lies in the bytes is the core's to say.
 //
-// The keyboard moves through the lines itself, as one widget with one tab
-// stop; it tells the page which line was chosen (events.chose), and the
-// page's state says which is.
+// The lines are one widget with one tab stop. It tells the page what the
+// user does, each as the line's place among the report lines: a line
+// focused (events.chose), a key that moves from it (events.walked), the
+// pointer on a line's sector (events.pointed), a scroll (events.scrolled);
+// the page's state says which line is chosen, and the transcript changes
+// the page only when the frame's render calls it.
 
 import * as dom from './dom.js';
 import * as sorted from './sorted.js';
@@ -38,6 +41,7 @@ function Transcript(pre, events) {
     this.window = [0, 0];
     this.spans = [];
     this.spanIndex = new Map();
+    // The chosen line, as the last frame gave it.
     this.current = -1;
     this.spansHeld = false;
     this.picked = null;
@@ -45,27 +49,22 @@ function Transcript(pre, events) {
     this.padding = 0;
     this.scrollTop = 0;
     this.height = 0;
-    this.pending = 0;
     pre.addEventListener('scroll', () => {
         this.scrollTop = pre.scrollTop;
-        if (!this.pending) {
-            this.pending = requestAnimationFrame(() => {
-                this.pending = 0;
-                if (this.run) {
-                    this.render(false);
-                }
-            });
-        }
+        this.events.scrolled();
     });
     pre.addEventListener('keydown', (event) => this.onKey(event));
     pre.addEventListener('focusin', (event) => {
         const index = this.indexOf(event.target);
         if (index >= 0) {
-            this.current = index;
-            this.updateTabStop();
             this.events.chose(index);
         }
     });
+    pre.addEventListener('mouseover', (event) => {
+        const index = this.indexOf(event.target);
+        this.events.pointed(index >= 0 ? this.lines[index].sector : null);
+    });
+    pre.addEventListener('mouseleave', () => this.events.pointed(null));
     pre.addEventListener('click', (event) => {
         const index = this.indexOf(event.target);
         if (index >= 0) {
@@ -411,7 +410,6 @@ Transcript.prototype.focusLine = function (index) {
     if (!this.run || index < 0 || index >= this.lineCount()) {
         return;
     }
-    this.current = index;
     this.reveal(index);
     if (!this.spanOf(index)) {
         this.render(true);
@@ -432,21 +430,26 @@ Transcript.prototype.onKey = function (event) {
     }
     const page = Math.max(Math.floor(this.height / this.rowHeight) - 1, 1);
     const moves = {
-        ArrowDown: index + 1,
-        ArrowUp: index - 1,
-        PageDown: index + page,
-        PageUp: index - page,
-        Home: 0,
-        End: this.lineCount() - 1,
+        ArrowDown: 1,
+        ArrowUp: -1,
+        PageDown: page,
+        PageUp: -page,
+        Home: -Infinity,
+        End: Infinity,
     };
     if (event.key in moves) {
-        this.focusLine(Math.min(Math.max(moves[event.key], 0), this.lineCount() - 1));
+        this.events.walked(index, moves[event.key]);
         event.preventDefault();
     } else if (event.key === 'Escape') {
-        this.current = -1;
         event.target.blur();
-        this.updateTabStop();
         this.events.chose(-1);
+    }
+};
+
+// What came into view since the last frame, as spans.
+Transcript.prototype.frame = function () {
+    if (this.run) {
+        this.render(false);
     }
 };
 

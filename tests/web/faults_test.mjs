@@ -352,6 +352,117 @@ try {
         assert.doesNotMatch(command, /older/);
     });
 
+    // --- Reads that outlive their turn: what the page shows is what the latest action asked for.
+
+    // The browser's pickers, standing in: handles on `files` ({ name: bytes }),
+    // all of them through the file picker and as the folder `folder` through
+    // the directory picker. The n-th read of a file answers after
+    // delays[name][n - 1] ms (at once where none is given), as a slow disk
+    // would; window.reads and window.answered count each file's reads.
+    const fakeFiles = (page, folder, files, delays = {}) =>
+        page.evaluate((folder, files, delays) => {
+            const data = new Map(files.map(([name, bytes]) => [name, new Uint8Array(bytes)]));
+            window.reads = {};
+            window.answered = {};
+            const handle = (name) => ({
+                kind: 'file',
+                name,
+                getFile: () => {
+                    const n = (window.reads[name] = (window.reads[name] || 0) + 1);
+                    const file = new File([data.get(name)], name);
+                    return new Promise((done) => setTimeout(() => {
+                        window.answered[name] = (window.answered[name] || 0) + 1;
+                        done(file);
+                    }, (delays[name] || [])[n - 1] || 0));
+                },
+            });
+            window.showOpenFilePicker = () => Promise.resolve([...data.keys()].map(handle));
+            window.showDirectoryPicker = () => Promise.resolve({
+                kind: 'directory',
+                name: folder,
+                async *values() {
+                    for (const name of data.keys()) {
+                        yield handle(name);
+                    }
+                },
+            });
+        }, folder, Object.entries(files).map(([name, bytes]) => [name, [...bytes]]), delays);
+    // The maps of the cases below, each written to disk for the console tool too: `n` sectors of lotag 5.
+    const raceMap = (name, n) => {
+        const bytes = mapFile({ sectors: range(n).map(() => ({ firstWall: 0, wallCount: 4, lotag: 5 })), walls: square(0, 0) });
+        write(name, bytes);
+        return bytes;
+    };
+    // Whether the page shows the map `name` (in the folder `folder`, if
+    // any), and the console's bytes for it.
+    const showsMap = async (page, name, folder) => {
+        const [report, command] = await page.evaluate(() => [document.querySelector('#report').textContent, document.querySelector('#command').textContent]);
+        const tool = await runTool(options.tool, work, name, 'lotag', { lotag: '5' });
+        return { named: command.includes(`tagfind ${folder ? `${folder}/` : ''}${name} -lotag`), bytes: report === tool.stdout.toString('utf8') };
+    };
+    // Waits for the read that the test holds back to answer: the fault
+    // shows after it, and a page without it shows nothing new then, so
+    // it is given half a second more, far more than a small map takes, and its frames.
+    const afterAnswered = async (page, name, count) => {
+        await page.waitForFunction((name, count) => window.answered[name] >= count, { timeout: 8000 }, name, count);
+        await new Promise((done) => setTimeout(done, 500));
+        await frames(page);
+    };
+
+    const showRaces = [
+        // The map shown chosen again counts as the newer choice.
+        ['the map shown chosen again', 'race-a.map'],
+        // The newer choice's read answers first; the older one's must not follow it.
+        ['a third map chosen, read at once', 'race-c.map'],
+    ];
+    for (const [title, last] of showRaces) {
+        await check(`a map chosen in #maps while another chosen before it is still read, ${title}: ${last} is shown once the other's read answers`, async (page) => {
+            const files = { 'race-a.map': raceMap('race-a.map', 1), 'race-b.map': raceMap('race-b.map', 2), 'race-c.map': raceMap('race-c.map', 3) };
+            await search(page, 'lotag', { lotag: '5' });
+            await fakeFiles(page, 'race', files, { 'race-b.map': [0, 1500] });
+            await shownAfter(page, () => page.click('#map'));
+            await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all');
+            assert.deepEqual(await showsMap(page, 'race-a.map'), { named: true, bytes: true }, 'the first map is not shown');
+            await page.click('#maps tr[data-map="race-b.map"]');
+            await page.waitForFunction(() => window.reads['race-b.map'] === 2);
+            await page.click(`#maps tr[data-map="${last}"]`);
+            await afterAnswered(page, 'race-b.map', 2);
+            assert.deepEqual(await showsMap(page, last), { named: true, bytes: true }, `${last}, chosen last, is not shown`);
+            assert.deepEqual(await page.$$eval('#maps tr.shown', (rows) => rows.map((row) => row.dataset.map)), [last], 'the list marks another map as shown');
+        });
+    }
+
+    await check('#reload pressed while a folder\'s maps are still read lists no map as changed, and shows every map as it is', async (page) => {
+        // The first reading of every map but the first answers after 3 s; the second at once.
+        const names = range(6).map((i) => `reread-${i}.map`);
+        const files = Object.fromEntries(names.map((name, i) => [name, raceMap(name, i + 1)]));
+        await search(page, 'lotag', { lotag: '5' });
+        await fakeFiles(page, 'reread', files, Object.fromEntries(names.slice(1).map((name) => [name, [3000, 0]])));
+        await shownAfter(page, () => page.click('#folder'));
+        assert.equal(await page.$eval('#reading-line', (line) => line.checkVisibility()), true, 'the folder is no longer read');
+        await page.click('#reload');
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all' && document.querySelector('#last-read').textContent !== '', { timeout: 8000 });
+        await frames(page);
+        assert.deepEqual(await page.$$eval('#changes li', (items) => items.map((item) => item.textContent)), [], 'maps not read before are listed as changed');
+        assert.deepEqual(await page.$$eval('#maps tbody tr[data-map]', (rows) => rows.map((row) => [row.dataset.map, row.dataset.sectors])), names.map((name, i) => [`reread/${name}`, String(i + 1)]));
+    });
+
+    await check('a map chosen in #maps while #reload reads the maps again stays shown once they are all read', async (page) => {
+        // The second reading of the last map answers after 1.5 s.
+        const files = { 'undo-a.map': raceMap('undo-a.map', 1), 'undo-b.map': raceMap('undo-b.map', 2), 'undo-c.map': raceMap('undo-c.map', 3) };
+        await search(page, 'lotag', { lotag: '5' });
+        await fakeFiles(page, 'undo', files, { 'undo-c.map': [0, 1500] });
+        await shownAfter(page, () => page.click('#folder'));
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
+        await page.click('#reload');
+        await page.waitForFunction(() => window.reads['undo-c.map'] === 2);
+        await page.click('#maps tr[data-map="undo/undo-b.map"]');
+        await page.waitForFunction(() => /tagfind undo\/undo-b\.map -lotag/.test(document.querySelector('#command').textContent));
+        await afterAnswered(page, 'undo-c.map', 2);
+        assert.deepEqual(await showsMap(page, 'undo-b.map', 'undo'), { named: true, bytes: true }, 'the map chosen is no longer shown');
+        assert.deepEqual(await page.$$eval('#maps tr.shown', (rows) => rows.map((row) => row.dataset.map)), ['undo/undo-b.map'], 'the list marks another map as shown');
+    });
+
     // --- After a refused map nothing of the one before it is left.
 
     await check('a refused map after a good one leaves none of its free values, tags, rows or marks', async (page) => {

@@ -1,0 +1,92 @@
+// The effects that update.js asks for, started here, outside it: the
+// core's start, the reads of the maps (maps.js), the folder listed again,
+// timers, the clipboard, downloads and the address. Each one that ends
+// later sends what it got back as a message, with the pick or show it was
+// started for, so that update.js can drop what a newer one overtook.
+
+import * as core from './core.js';
+import * as exporting from './export.js';
+import * as files from './files.js';
+import * as fragment from './fragment.js';
+import * as maps from './maps.js';
+import * as wording from './wording.js';
+
+function errorText(error) {
+    return String((error && error.message) || error);
+}
+
+// `dispatch(message)` sends a message; `state()` is the state as it is
+// now; `started()` is told once the core has started.
+function createEffects({ dispatch, state, started }) {
+    let ready = null;
+    const failed = (error) => {
+        console.error(error);
+        dispatch({ type: 'failed', message: errorText(error) });
+    };
+    // The core, once it has started: a read asked for before waits for it.
+    const withCore = (then) => ready.then(then).catch(failed);
+
+    const RUN = {
+        start() {
+            ready = core.start().then((made) => {
+                wording.check(made.names);
+                return made;
+            });
+            ready.then(
+                (made) => {
+                    dispatch({ type: 'started', core: made });
+                    started();
+                },
+                (error) => failed('tagfind could not start: ' + errorText(error)),
+            );
+        },
+        // The core's code compiled while the page is idle, before a map needs it.
+        warm() {
+            setTimeout(() => withCore((made) => made.warm()), 0);
+        },
+        read({ pick, entries, fresh }) {
+            withCore((made) =>
+                maps.readAll(made, entries, {
+                    fresh,
+                    overtaken: () => state().picks !== pick,
+                    each: (batch) => dispatch({ type: 'read', pick, batch, at: new Date() }),
+                    failed,
+                }),
+            );
+        },
+        list({ pick, folder, from }) {
+            files
+                .folderHandle(folder.handle)
+                .then((picked) => dispatch({ type: 'listed', pick, picked, from }))
+                .catch(failed);
+        },
+        show({ show, entry }) {
+            withCore((made) => maps.bytesOf(made, entry, true).then((bytes) => dispatch({ type: 'show-read', show, name: entry.name, bytes })));
+        },
+        timer({ ms, message }) {
+            setTimeout(() => dispatch(message), ms);
+        },
+        copy({ text, what, rows }) {
+            exporting
+                .copy(text)
+                .then((done) => dispatch({ type: 'copied', what, rows, done }))
+                .catch(failed);
+        },
+        download({ name, text, mime }) {
+            exporting.download(name, text, mime);
+        },
+        address({ mode, answers }) {
+            fragment.follow(mode, answers);
+        },
+    };
+
+    return (effect) => {
+        try {
+            RUN[effect.type](effect);
+        } catch (error) {
+            failed(error);
+        }
+    };
+}
+
+export { createEffects, errorText };

@@ -1,0 +1,423 @@
+// The page's one update: update(state, message) gives the next state and
+// the effects to start (effects.js runs them). Every user action and every
+// completed read, run or timer is a message, { type, ... }; a completion
+// carries the pick or show it belongs to, and one that a newer pick,
+// reload or choice has overtaken changes nothing. Nothing here reads or
+// writes the page, the files or the clock: what it needs of them comes in
+// the message, and what it derives comes from the derived model (shown.js,
+// mod.js), as the view's does.
+//
+// The messages, and who sends them:
+// - page.js, from what the user does: picked (maps taken from the inputs,
+//   a picker or a drop), reload, mode, typed, address (the fragment
+//   changed), opened (the page started with its address), scope,
+//   maps-only-found, tags-single, controls-toggled, pane, zoomed, panned,
+//   fitted, zoom-matches, ratio, copy, download, failed;
+// - view.js, from its components: chose-map (#maps), searched (a tag's row,
+//   a suggestion), chose-line and walked (#report), pointed (#report,
+//   #results, the plan), clicked (the plan), sorted (a column's title),
+//   resized (the plan's box), and again zoomed, panned, fitted;
+// - effects.js, as what it started ends: started, failed, read (a slice of
+//   maps read and indexed), listed (a folder listed again), show-read,
+//   relisted and released (timers), copied.
+
+import * as columns from './columns.js';
+import * as exporting from './export.js';
+import * as fragment from './fragment.js';
+import * as results from './results.js';
+import * as shownModel from './shown.js';
+import * as mod from './mod.js';
+import * as Plan from './plan.js';
+
+// While maps are read, the list of maps and the tags of every map are
+// shown again at most this often: each frame in between goes to reading.
+const READING_REFRESH_MS = 250;
+
+// How long the rest of a map shown anew waits: the compositor draws the
+// first frame's pixels a while after the page is done with it, during
+// which the page could already run its next tasks.
+const BELOW_DELAY_MS = 80;
+
+const CLEARED = { chosen: null, line: -1, pointed: null, view: { fitted: true } };
+
+// The state with `patch`, and the effects.
+function to(patch, ...effects) {
+    return { patch, effects };
+}
+
+function timer(ms, message) {
+    return { type: 'timer', ms, message };
+}
+
+// A map's bytes shown anew: its part below the first screen waits for the first frame's pixels.
+function showAnew(state, patch) {
+    const shownAnew = state.shownAnew + 1;
+    return { patch: Object.assign(patch, { shownAnew }), effect: timer(BELOW_DELAY_MS, { type: 'released', at: shownAnew }) };
+}
+
+// The maps with what was read of those in `batch`.
+function withReads(maps, batch) {
+    const next = maps.slice();
+    for (const { at, read } of batch) {
+        next[at] = Object.assign({}, maps[at], { read });
+    }
+    return next;
+}
+
+// What changed between two readings of the maps, by name: the maps
+// added, removed, and those whose bytes differ. A map whose first
+// reading had not ended is no change: nothing was known of it.
+function changesOf(before, after) {
+    const old = new Map(before.map((entry) => [entry.name, entry]));
+    const changes = [];
+    for (const entry of after) {
+        const was = old.get(entry.name);
+        if (!was) {
+            changes.push({ name: entry.name, change: 'added', before: null, after: entry.read });
+        } else if (was.read && was.read.fingerprint !== entry.read.fingerprint) {
+            changes.push({ name: entry.name, change: 'changed', before: was.read, after: entry.read });
+        }
+        old.delete(entry.name);
+    }
+    for (const entry of old.values()) {
+        changes.push({ name: entry.name, change: 'removed', before: entry.read, after: null });
+    }
+    return changes.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+}
+
+// Takes a new set of maps ({ entries, skipped, folder }, files.js) and
+// shows the first as soon as it is read; or, where a shared link asked
+// for one of them, that map with its sector picked.
+function take(state, { picked }) {
+    const picks = state.picks + 1;
+    const shows = state.shows + 1;
+    const entries = picked.entries.map((entry) => Object.assign({}, entry, { read: null }));
+    const asked = state.asked;
+    const first = Math.max(asked ? entries.findIndex((entry) => entry.path === asked.map) : 0, 0);
+    const effects = [{ type: 'read', pick: picks, entries, fresh: false }];
+    // The list follows at once where no read is being shown.
+    const listed = state.reading ? state.listed : entries;
+    if (!state.relisting) {
+        effects.push(timer(READING_REFRESH_MS, { type: 'relisted' }));
+    }
+    return to(Object.assign({
+        picks,
+        shows,
+        maps: entries,
+        listed,
+        relisting: true,
+        folder: picked.folder,
+        skipped: picked.skipped,
+        reading: { kind: 'pick', done: 0, total: entries.length, first, shows },
+        shown: -1,
+        shownBytes: null,
+        readNote: '',
+        changes: [],
+    }, CLEARED), ...effects);
+}
+
+// A slice of maps read, of the pick or reload under way.
+function read(state, message) {
+    const reading = state.reading;
+    if (message.pick !== state.picks || !reading) {
+        return null;
+    }
+    const done = reading.done + message.batch.length;
+    if (reading.kind === 'reload') {
+        const got = message.batch.find(({ at }) => at === reading.shownAt);
+        const next = Object.assign({}, reading, { done, maps: withReads(reading.maps, message.batch), shownBytes: got ? { bytes: got.bytes } : reading.shownBytes });
+        return done === reading.total ? reloaded(state, next, message.at) : to({ reading: next });
+    }
+    const maps = withReads(state.maps, message.batch);
+    const patch = { maps, reading: Object.assign({}, reading, { done }) };
+    const effects = [];
+    const got = message.batch.find(({ at }) => at === reading.first);
+    if (got && state.shows === reading.shows) {
+        Object.assign(patch, { shown: reading.first, shownBytes: { bytes: got.bytes } });
+        if (state.asked) {
+            Object.assign(patch, { chosen: state.asked.sector === undefined ? null : state.asked.sector, asked: null });
+        }
+        effects.push(showAnew(state, patch).effect);
+    }
+    if (done === reading.total) {
+        Object.assign(patch, { reading: null, lastRead: message.at, listed: maps });
+    }
+    return to(patch, ...effects);
+}
+
+// A reload's maps all read: they replace the maps listed. The map shown
+// stays shown, as it is now where it has not been shown anew since the
+// reload began, or else as it was read then (a choice meanwhile is kept);
+// where it is gone, the map shown when the reload began, or else the first.
+function reloaded(state, reading, at) {
+    const maps = reading.maps;
+    const name = state.maps[state.shown] ? state.maps[state.shown].name : null;
+    const kept = name === null ? -1 : maps.findIndex((entry) => entry.name === name);
+    const patch = {
+        maps,
+        listed: maps,
+        skipped: reading.skipped,
+        lastRead: at,
+        reading: null,
+        changes: changesOf(state.maps, maps),
+    };
+    const effects = [];
+    if (kept >= 0 && (name !== reading.from.shownName || state.shownAnew !== reading.from.shownAnew)) {
+        patch.shown = kept;
+    } else {
+        Object.assign(patch, { shown: reading.shownAt, shownBytes: reading.shownBytes }, kept >= 0 ? {} : CLEARED);
+        effects.push(showAnew(state, patch).effect);
+    }
+    return to(patch, ...effects);
+}
+
+// Reads every map again from disk, where the browser gave a handle on
+// it: the file as it is now; with the folder's handle, the maps added
+// to it are taken and those removed dropped. A file from the plain
+// chooser cannot be read again once it changed.
+function reload(state) {
+    const folder = state.folder && state.folder.handle ? state.folder : null;
+    if (!state.maps.length) {
+        return null;
+    }
+    if (!folder && !state.maps.every((entry) => entry.handle)) {
+        return to({ readNote: 'chooser' });
+    }
+    const picks = state.picks + 1;
+    const patch = { picks, readNote: '' };
+    const from = { shownName: state.maps[state.shown] ? state.maps[state.shown].name : null, shownAnew: state.shownAnew };
+    if (folder) {
+        return to(patch, { type: 'list', pick: picks, folder, from });
+    }
+    return listed(Object.assign({}, state, patch), { pick: picks, picked: { entries: state.maps, skipped: state.skipped, folder: state.folder }, from }, patch);
+}
+
+// A reload's maps listed: each read again, and the bytes of the map shown
+// (or else of the first) kept.
+function listed(state, { pick, picked, from }, patch = {}) {
+    if (pick !== state.picks) {
+        return null;
+    }
+    const entries = picked.entries.map((entry) => Object.assign({}, entry, { read: null }));
+    const shownAt = Math.max(entries.findIndex((entry) => entry.name === from.shownName), 0);
+    return to(Object.assign(patch, {
+        reading: { kind: 'reload', done: 0, total: entries.length, maps: entries, shownAt, shownBytes: null, skipped: picked.skipped, from },
+    }), { type: 'read', pick, entries, fresh: true });
+}
+
+// Shows the map at `index`, its bytes read again from its file. The map
+// shown, chosen again, is read no more, but it is the newer choice all
+// the same: what another map chosen before it reads is dropped.
+function choseMap(state, { index }) {
+    const entry = state.maps[index];
+    if (!entry) {
+        return null;
+    }
+    const shows = state.shows + 1;
+    if (index === state.shown) {
+        return to({ shows });
+    }
+    return to({ shows }, { type: 'show', show: shows, entry });
+}
+
+// A map chosen, read: shown, found by its name among the maps as they
+// are now (a reload may have listed them anew meanwhile).
+function showRead(state, { show, name, bytes }) {
+    const index = state.maps.findIndex((entry) => entry.name === name);
+    if (show !== state.shows || index < 0) {
+        return null;
+    }
+    const patch = Object.assign({ shown: index, shownBytes: { bytes } }, CLEARED);
+    return to(patch, showAnew(state, patch).effect);
+}
+
+// While maps are read, the list shows them again.
+function relisted(state) {
+    if (!state.reading) {
+        return to({ relisting: false });
+    }
+    return to(state.reading.kind === 'pick' ? { listed: state.maps } : {}, timer(READING_REFRESH_MS, { type: 'relisted' }));
+}
+
+// Puts a value in a field's answer and searches for it.
+function searched(state, { field, value }) {
+    const mode = state.mode === 'both' || state.mode === field ? state.mode : field;
+    return to({ mode, answers: Object.assign({}, state.answers, { [field]: String(value) }) });
+}
+
+// A report line chosen (or none, -1): its sector is picked out, and the
+// plan pans to it where it is out of view.
+function choseLine(state, { line, focus }) {
+    const shown = shownModel.shownOf(state);
+    const focusCount = focus ? state.focus + 1 : state.focus;
+    if (!shown || line < 0 || line >= shown.lines.length) {
+        return to({ chosen: null, line: -1, focus: focusCount });
+    }
+    const sector = shown.lines[line].sector;
+    const point = state.pointed === null ? shownModel.anchorPoint(shown, sector) : null;
+    const view = point ? Plan.revealed(state.view, shown.bounds, state.box, point[0], point[1]) : state.view;
+    return to({ chosen: sector, line, view, focus: focusCount });
+}
+
+// A key that moves through the report lines, from the line chosen (or
+// the focused one, `from`), by `by` lines.
+function walked(state, { from, by }) {
+    const shown = shownModel.shownOf(state);
+    if (!shown || !shown.lines.length) {
+        return null;
+    }
+    const chosen = shownModel.lineOf(state, shown);
+    const line = Math.min(Math.max((chosen >= 0 ? chosen : from) + by, 0), shown.lines.length - 1);
+    return choseLine(state, { line, focus: true });
+}
+
+// A mark picks its sector and leads to its first report line; where the
+// plan has the screen to itself, it stays in view.
+function clicked(state, { sector }) {
+    const shown = shownModel.shownOf(state);
+    const line = shown ? results.firstLineOf(shown.lines, sector) : -1;
+    if (line < 0) {
+        return null;
+    }
+    return to(state.pane === 'plan' ? { chosen: sector, line } : { chosen: sector, line, focus: state.focus + 1 });
+}
+
+// The plan's view changed by `next(view, bounds, box)`, where a map is shown.
+function viewBy(state, next) {
+    const shown = shownModel.shownOf(state);
+    if (!shownModel.loaded(shown)) {
+        return null;
+    }
+    const view = next(state.view, shown.bounds, state.box, shown);
+    return view === state.view ? null : to({ view });
+}
+
+// Zooms about a point of the plan: the one given (the wheel's), or else
+// the chosen sector's ring where it is in view, or else the centre. A
+// chosen sector stays in view.
+function zoomed(state, { factor, x, y }) {
+    return viewBy(state, (current, bounds, box, shown) => {
+        const ring = shownModel.anchorPoint(shown, state.chosen);
+        let px = x === undefined ? box.width / 2 : x;
+        let py = y === undefined ? box.height / 2 : y;
+        if (ring && x === undefined) {
+            const at = Plan.transform(current, bounds, box);
+            const rx = at.x0 + ring[0] * at.scale;
+            const ry = at.y0 + ring[1] * at.scale;
+            if (rx >= 0 && ry >= 0 && rx <= box.width && ry <= box.height) {
+                px = rx;
+                py = ry;
+            }
+        }
+        const next = Plan.zoomed(current, bounds, box, factor, px, py);
+        return ring ? Plan.revealed(next, bounds, box, ring[0], ring[1]) : next;
+    });
+}
+
+// The view fitted to the found sectors' rings.
+function zoomToMatches(state) {
+    return viewBy(state, (current, bounds, box, shown) => (shown.marked.placed.length ? Plan.fittedTo(bounds, box, shownModel.matchPoints(shown)) : current));
+}
+
+// A column's title chosen: sorted by it, or the other way where it was already.
+function sorted(state, { key, column }) {
+    const sort = state[key];
+    return to({ [key]: { column, descending: column === sort.column ? !sort.descending : false } });
+}
+
+// The text the copy and download buttons give.
+function rowsFor(state, what) {
+    return what === 'all' ? mod.everyRow(state) : shownModel.resultRows(state, shownModel.shownOf(state));
+}
+
+function copy(state, { what, address }) {
+    if (what === 'link') {
+        const entry = state.maps[state.shown];
+        const chosen = shownModel.chosenOf(state, shownModel.shownOf(state));
+        return to({}, { type: 'copy', text: fragment.link(address, state.mode, state.answers, entry ? entry.path : null, chosen), what: 'link', rows: 0 });
+    }
+    const rows = rowsFor(state, what);
+    return to({}, { type: 'copy', text: columns.asText(what === 'all' ? columns.EXPORT_ALL : columns.RESULTS, rows), what: 'rows', rows: rows.length });
+}
+
+function download(state, { what }) {
+    const rows = rowsFor(state, what);
+    let name;
+    if (what === 'all') {
+        name = state.folder ? exporting.fileName(state.folder.name, '-tagfind.csv') : 'tagfind.csv';
+    } else {
+        const entry = state.maps[state.shown];
+        name = exporting.fileName(entry ? entry.name.split('/').pop().replace(/\.map$/i, '') : 'tagfind', '-tagfind.csv');
+    }
+    return to({}, { type: 'download', name, text: columns.asCsv(what === 'all' ? columns.EXPORT_ALL : columns.RESULTS, rows), mime: 'text/csv' });
+}
+
+const HANDLERS = {
+    opened: (state, { asked }) =>
+        to({
+            mode: asked.mode || 'lotag',
+            answers: { lotag: asked.lotag || '', hitag: asked.hitag || '' },
+            // A shared link's map and sector wait for the maps to be picked.
+            asked: asked.map !== undefined ? { map: asked.map, sector: asked.sector } : null,
+        }, { type: 'start' }),
+    started: (state, { core }) => to({ core, version: core.version }, { type: 'warm' }),
+    failed: (state, { message }) => to({ failure: message }),
+    picked: take,
+    read,
+    reload,
+    listed: (state, message) => listed(state, message),
+    'chose-map': choseMap,
+    'show-read': showRead,
+    relisted,
+    released: (state, { at }) => (at === state.shownAnew && state.released !== at ? to({ released: at }) : null),
+    mode: (state, { mode }) => to({ mode }),
+    typed: (state, { field, value }) => to({ answers: Object.assign({}, state.answers, { [field]: value }) }),
+    searched,
+    address: (state, { asked }) => to({
+        mode: asked.mode || state.mode,
+        answers: { lotag: asked.lotag ?? state.answers.lotag, hitag: asked.hitag ?? state.answers.hitag },
+    }),
+    'chose-line': choseLine,
+    walked,
+    pointed: (state, { sector }) => (sector === state.pointed ? null : to({ pointed: sector })),
+    clicked,
+    sorted,
+    scope: (state, { scope }) => to({ scope }),
+    'maps-only-found': (state, { on }) => to({ mapsOnlyFound: on }),
+    'tags-single': (state, { on }) => to({ tagsSingle: on }),
+    'controls-toggled': (state) => to({ controlsOpen: !state.controlsOpen }),
+    pane: (state, { pane }) => to({ pane }),
+    zoomed,
+    panned: (state, { dx, dy }) => viewBy(state, (current, bounds, box) => Plan.panned(current, bounds, box, dx, dy)),
+    fitted: () => to({ view: { fitted: true } }),
+    'zoom-matches': zoomToMatches,
+    resized: (state, { width, height, ratio }) => to({ box: { width, height, ratio } }),
+    ratio: (state, { ratio }) => to({ box: Object.assign({}, state.box, { ratio }) }),
+    copy,
+    download,
+    copied: (state, { what, rows, done }) => to({ copied: { what, rows, done } }),
+};
+
+function update(state, message) {
+    const handler = HANDLERS[message.type];
+    if (!handler) {
+        throw new Error('the page has no message ' + message.type);
+    }
+    const out = handler(state, message);
+    if (!out) {
+        return { state, effects: [] };
+    }
+    const next = Object.assign({}, state, out.patch);
+    const effects = out.effects;
+    if (next.mode !== state.mode || next.answers !== state.answers) {
+        // The address follows the search at once: a reload takes it as it is when it starts.
+        effects.push({ type: 'address', mode: next.mode, answers: next.answers });
+        // A map shown anew shows the rest at once once the answers change.
+        if (shownModel.inputOf(next.mode, next.answers) !== shownModel.inputOf(state.mode, state.answers)) {
+            next.released = next.shownAnew;
+        }
+    }
+    return { state: next, effects };
+}
+
+export { update };

@@ -1,0 +1,401 @@
+// The view: the whole page rendered from the state and the model derived
+// from it (shown.js, mod.js, in-use.js), once per frame, each part writing
+// only what changed. It reads nothing back from the page and keeps no
+// state of its own beyond what it last wrote; what the user does to its
+// components goes out as messages (update.js).
+//
+// A map shown anew shows first what the first screen holds: the console,
+// the words and the plan's points and rings; the rest (the report lines'
+// spans, the plan's labels and the rings' stand-ins, the tables of matches
+// and of tags) follows once the state releases it, a moment later, the
+// results area marked busy until then.
+
+import * as dom from './dom.js';
+import { memo } from './memo.js';
+import * as wording from './wording.js';
+import * as names from './names.js';
+import * as columns from './columns.js';
+import * as results from './results.js';
+import * as tags from './tags.js';
+import * as shownModel from './shown.js';
+import * as mod from './mod.js';
+import * as inUse from './in-use.js';
+import { VirtualTable } from './table.js';
+import { Transcript } from './transcript.js';
+import { Plan } from './plan.js';
+
+// The most links listed and drawn at once: a tag that every sector of a
+// full map carries links each to a thousand others, more than anyone
+// reads or can tell apart on the plan, at a node and a line each.
+const MOST_LINKS = 16;
+
+// `send(message)` sends what the user does; `schedule()` asks for the next
+// frame (a pane scrolled); `renderNow()` renders at once (a size observed,
+// in the frame whose layout observed it).
+function create(ui, { send, schedule, renderNow }) {
+    const transcript = new Transcript(ui.report, {
+        chose: (line) => send({ type: 'chose-line', line }),
+        walked: (from, by) => send({ type: 'walked', from, by }),
+        pointed: (sector) => send({ type: 'pointed', sector }),
+        scrolled: schedule,
+    });
+    const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines }, {
+        box: (width, height) => {
+            send({ type: 'resized', width, height, ratio: window.devicePixelRatio || 1 });
+            renderNow();
+        },
+        zoom: (factor, x, y) => send({ type: 'zoomed', factor, x, y }),
+        pan: (dx, dy) => send({ type: 'panned', dx, dy }),
+        fit: () => send({ type: 'fitted' }),
+        pointed: (sector) => send({ type: 'pointed', sector }),
+        clicked: (sector) => send({ type: 'clicked', sector }),
+    });
+    const sortedBy = (key) => (column) => send({ type: 'sorted', key, column });
+
+    // What the last frame wrote, so that the next writes only what changed.
+    const last = { shown: null, picked: null, shownIndex: -1, areaShown: false, focus: 0, laid: null, belowHidden: true, mapsShown: -1 };
+
+    const resultsTable = new VirtualTable(ui.resultsBox, ui.results, {
+        sorted: sortedBy('sort'),
+        pointed: (row) => send({ type: 'pointed', sector: row ? row.sector : null }),
+        scrolled: schedule,
+        decorate: (element, row) => {
+            dom.setAttr(element, 'data-search', row.search);
+            dom.setAttr(element, 'data-sector', row.sector);
+            dom.setClass(element, 'picked', row.sector === last.picked);
+        },
+    });
+    resultsTable.setColumns(columns.RESULTS);
+    const tagTables = {};
+    for (const field of tags.FIELDS) {
+        tagTables[field] = new VirtualTable(ui[field + 'sBox'], ui[field + 's'], {
+            sorted: sortedBy('tagSort'),
+            chose: (row) => send({ type: 'searched', field: row.field, value: row.value }),
+            scrolled: schedule,
+            decorate: (element, row) => {
+                dom.setAttr(element, 'data-field', row.field);
+                dom.setAttr(element, 'data-value', row.value);
+                dom.setAttr(element, 'data-count', row.count);
+                dom.setAttr(element, 'data-maps', row.maps);
+            },
+        });
+        tagTables[field].setColumns(columns.tagColumns(field, false));
+    }
+    const mapsTable = new VirtualTable(ui.mapsBox, ui.maps, {
+        sorted: sortedBy('mapsSort'),
+        chose: (row) => send({ type: 'chose-map', index: row.index }),
+        scrolled: schedule,
+        decorate: (element, row) => {
+            dom.setAttr(element, 'data-map', row.name);
+            dom.setAttr(element, 'data-matches', row.matches);
+            dom.setAttr(element, 'data-sectors', row.sectors === null ? 0 : row.sectors);
+            dom.setAttr(element, 'data-outcome', row.outcome);
+            dom.setClass(element, 'shown', row.index === last.shownIndex);
+            dom.setAttr(element, 'aria-selected', row.index === last.shownIndex);
+        },
+    });
+    mapsTable.setColumns(columns.mapColumns('lotag'));
+
+    // A suggestion's button stands for the search it asks for.
+    const suggestionOf = new WeakMap();
+    ui.status.addEventListener('click', (event) => {
+        const button = dom.closest(event, 'button', ui.status);
+        if (button && suggestionOf.has(button)) {
+            send(Object.assign({ type: 'searched' }, suggestionOf.get(button)));
+        }
+    });
+
+    // The panes' row heights, read from the style sheet before a map needs them.
+    setTimeout(() => {
+        transcript.measure(true);
+        for (const table of [resultsTable, mapsTable, tagTables.lotag, tagTables.hitag]) {
+            table.measure(true);
+        }
+    }, 0);
+
+    function renderControls(state) {
+        dom.setProperty(ui.mode, 'value', state.mode);
+        for (const field of tags.FIELDS) {
+            const hidden = state.mode !== 'both' && state.mode !== field;
+            dom.setHidden(ui[field + 'Field'], hidden);
+            dom.setHidden(ui[field], hidden);
+            dom.setProperty(ui[field], 'value', state.answers[field]);
+        }
+        dom.setText(ui.version, state.version ? 'version ' + state.version : '');
+        // On a narrow screen, once a map is shown, the controls fold to the search and its answers.
+        const foldable = state.shown >= 0;
+        dom.setHidden(ui.controlsToggle, !foldable);
+        dom.setClass(ui.controls, 'folded', foldable && !state.controlsOpen);
+        dom.setAttr(ui.controlsToggle, 'aria-expanded', !foldable || state.controlsOpen);
+        dom.setProperty(ui.scope, 'value', inUse.scopeOf(state));
+        dom.setHidden(ui.scopeField, state.maps.length < 2);
+        const reading = state.reading;
+        dom.setHidden(ui.readingLine, !reading);
+        if (reading) {
+            const words = wording.reading(reading.done, reading.total);
+            dom.setProperty(ui.progress, 'max', Math.max(reading.total, 1));
+            dom.setProperty(ui.progress, 'value', reading.done);
+            dom.setAttr(ui.progress, 'aria-valuetext', words);
+            dom.setText(ui.progressText, words);
+        }
+    }
+
+    // What the run did, in words, with the hooks for automation: one
+    // child per search that ran, or the reason a map was refused.
+    function renderStatus(state, run) {
+        if (state.failure) {
+            dom.setAttr(ui.status, 'data-status', 'error');
+            dom.setAttr(ui.status, 'data-outcome', null);
+            dom.setChildren(ui.status, 'failure ' + state.failure, () => ['Something went wrong in this page: ' + state.failure]);
+            return;
+        }
+        dom.setAttr(ui.status, 'data-status', run.status);
+        dom.setAttr(ui.status, 'data-outcome', run.load.outcome);
+        if (run.load.outcome !== 'loaded') {
+            const words = wording.refusal(run.load, 'full');
+            dom.setChildren(ui.status, 'refused ' + words, () => [dom.make('p', {}, [words])]);
+            return;
+        }
+        const parts = run.searches.filter(Boolean).map((search) => {
+            const own = state.answers[search.field];
+            const signed = wording.signedForm(search);
+            return { search, outcome: wording.searchOutcome(search), words: wording.searchWords(search, own, state.mode), signed };
+        });
+        dom.setChildren(ui.status, JSON.stringify(parts), () =>
+            parts.map(({ search, outcome, words, signed }) => {
+                const item = dom.make('p', {
+                    'data-search': search.field,
+                    'data-outcome': outcome,
+                    'data-value': search.hasValue ? search.value : '',
+                    'data-lines': search.lines,
+                    'data-carried': search.hasValue && !search.readNumber ? 'true' : null,
+                }, [words]);
+                // A tag known by its unsigned form: the same 16 bits as a signed number.
+                if (outcome === 'out-of-range' && signed !== null) {
+                    const suggest = dom.make('button', { type: 'button', 'data-suggest': signed, 'data-field': search.field }, ['Search ' + search.field + ' ' + signed]);
+                    suggestionOf.set(suggest, { field: search.field, value: signed });
+                    item.append(wording.suggestionWords(search, signed), suggest);
+                }
+                return item;
+            }),
+        );
+    }
+
+    function renderCommand(state, name) {
+        const pieces = wording.commandPieces(name, state.mode, shownModel.answersOf(state.mode, state.answers));
+        dom.setChildren(ui.command, JSON.stringify(pieces), () => pieces.map((piece, i) => (i % 2 ? dom.isolated(names.shown(piece)) : piece)));
+    }
+
+    // The sectors listed without a wall in the plan, by their elements.
+    let unplaced = new Map();
+
+    function renderPlan(state, shown, picked, held, links) {
+        const { run, found, marked } = shown;
+        if (run.status !== 0) {
+            plan.clear();
+            dom.setHidden(ui.planView, true);
+            dom.setChildren(ui.caption, 'refused', () => ['No plan: tagfind refused the map.']);
+            dom.setChildren(ui.unplaced, '', () => []);
+            return;
+        }
+        dom.setHidden(ui.planView, false);
+        // One line to each linked sector listed, whichever tags it shares.
+        const linked = [...new Set(links.slice(0, MOST_LINKS).map((link) => link.sector))];
+        plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked, held });
+        const words = wording.planCaption(run.wallCount, found.size, marked.placed.length);
+        // The colours' key, for the searches that found something.
+        dom.setChildren(ui.caption, words + found.kinds.join(), () => {
+            const parts = [words];
+            for (const bits of found.kinds) {
+                parts.push(' ', dom.make('span', { class: 'key ' + results.KINDS[bits] }, [wording.KIND_NAMES[bits]]));
+            }
+            return parts;
+        });
+        dom.setChildren(ui.unplaced, marked.unplaced.join() + ' ' + run.wallCount, () => {
+            unplaced = new Map();
+            return marked.unplaced.map((sector) => {
+                const item = dom.make('li', { class: 'match ' + results.KINDS[found.get(sector)], 'data-sector': sector }, [
+                    wording.unplacedWords(sector, results.sectorOf(run, state.core, sector), run.wallCount),
+                ]);
+                unplaced.set(sector, item);
+                return item;
+            });
+        });
+        for (const [sector, item] of unplaced) {
+            dom.setClass(item, 'picked', sector === picked);
+        }
+        dom.setProperty(ui.zoomMatches, 'disabled', marked.placed.length === 0);
+    }
+
+    function renderLinks(picked, links) {
+        dom.setHidden(ui.linksArea, picked === null);
+        const listed = links.slice(0, MOST_LINKS);
+        dom.setChildren(ui.links, picked + ':' + links.length + ':' + listed.map((link) => link.field + link.sector).join(), () => {
+            const items = listed.map((link) => dom.make('li', { 'data-sector': link.sector, 'data-field': link.field }, [wording.link(link.sector, link.field, link.value)]));
+            if (links.length > listed.length) {
+                items.push(dom.make('li', { class: 'more' }, [wording.moreLinks(links.length - listed.length)]));
+            }
+            return items;
+        });
+        dom.setText(ui.linksTitle, picked === null ? '' : links.length ? 'Sector ' + picked + ' shares a tag with' : 'Sector ' + picked + ' shares its tags with no other sector');
+    }
+
+    // The tags in use, of the shown map or of every map, and the lowest
+    // free value per field.
+    function renderTags(state, loaded) {
+        const all = inUse.scopeOf(state) === 'all';
+        dom.setHidden(ui.tags, !all && !loaded);
+        dom.setClass(ui.tags, 'every-map', all);
+        dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
+        dom.setText(ui.tagsHint, all ? 'Every value that the sectors of every map read carry, with their sectors and maps; choose one to search every map for it.' : 'Every value that the loaded sectors carry, with its sector count; choose one to search for it.');
+        for (const field of tags.FIELDS) {
+            const table = tagTables[field];
+            table.setColumns(columns.tagColumns(field, all));
+            const rows = inUse.tagRows(state, field);
+            if (table.rows !== rows) {
+                table.measure(true);
+            }
+            table.show(rows, state.tagSort);
+            const free = inUse.freeValue(state, field);
+            const name = field === 'lotag' ? 'Lotag' : 'Hitag';
+            const element = ui['free' + name];
+            dom.setText(ui['free' + name + 'Words'], 'Lowest free ' + field + (all ? ' in every map' : ''));
+            dom.setText(element, free === undefined ? '' : free === null ? 'none' : free);
+            dom.setAttr(element, 'data-value', free === undefined || free === null ? null : free);
+        }
+    }
+
+    // The table of matches and the tags in use: below the first screen.
+    function renderBelow(state, shown, picked, unlaid) {
+        const loaded = shownModel.loaded(shown);
+        dom.setHidden(ui.matches, false);
+        if (unlaid) {
+            resultsTable.measure(true);
+        }
+        resultsTable.show(shownModel.resultRows(state, shown), state.sort, last.tablePicked !== picked);
+        last.tablePicked = picked;
+        renderTags(state, loaded);
+    }
+
+    // The maps as a results table: each map's sectors found per search,
+    // in the order chosen, and their total.
+    function renderMaps(state) {
+        const several = state.maps.length > 1;
+        const shownArea = several || state.skipped > 0;
+        dom.setHidden(ui.mapsArea, !shownArea);
+        if (!shownArea) {
+            return;
+        }
+        dom.setText(ui.mapsSummary, wording.countOf(state.listed.length, 'map') + (state.skipped ? '; ' + wording.countOf(state.skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.');
+        const read = mod.readCount(state);
+        dom.setAttr(ui.maps, 'data-searched', read === state.listed.length ? 'all' : read);
+        dom.setProperty(ui.mapsOnlyFound, 'checked', state.mapsOnlyFound);
+        mapsTable.setColumns(columns.mapColumns(state.mode));
+        mapsTable.show(mod.listRows(state), state.mapsSort, last.mapsShown !== state.shown);
+        last.mapsShown = state.shown;
+        const total = mod.totals(state);
+        dom.setText(ui.mapsTotal, wording.mapsTotal(total.maps, total.found, total.sectors, total.anyNumber));
+        dom.setAttr(ui.mapsTotal, 'data-maps', total.maps);
+        dom.setAttr(ui.mapsTotal, 'data-found', total.found);
+        dom.setAttr(ui.mapsTotal, 'data-sectors', total.sectors);
+        dom.setProperty(ui.copyAll, 'disabled', read === 0);
+        dom.setProperty(ui.csvAll, 'disabled', read === 0);
+    }
+
+    // The list of changes is written anew only for other changes or values.
+    const changesKey = memo(() => ({}));
+
+    // What reading the maps again changed, with each changed map's
+    // sectors found before and after for the answers.
+    function renderChanges(state) {
+        const values = mod.valuesOf(state);
+        const searched = wording.searchedFor(Object.values(values));
+        dom.setHidden(ui.changes, state.changes.length === 0);
+        dom.setChildren(ui.changes, changesKey(state.changes, values), () =>
+            state.changes.map((one) =>
+                dom.make('li', { 'data-map': one.name, 'data-change': one.change }, [wording.change(one.change, names.shown(one.name), searched, mod.foundIn(one.before, values), mod.foundIn(one.after, values))]),
+            ),
+        );
+    }
+
+    function copiedWords(copied) {
+        if (!copied) {
+            return '';
+        }
+        if (!copied.done) {
+            return 'The browser did not allow copying.';
+        }
+        return copied.what === 'link' ? 'Copied a link to this search.' : wording.copied(copied.rows);
+    }
+
+    function render(state) {
+        plan.painter = state.core;
+        const shown = shownModel.shownOf(state);
+        const newRun = shown !== last.shown;
+        const firstShow = Boolean(shown || state.failure) && !last.areaShown;
+        const held = state.released !== state.shownAnew;
+        // Every geometry the frame needs, read before anything changes,
+        // so that the page lays itself out once, when the frame is
+        // painted. A pane just shown has not been laid out: it starts at its top.
+        if (shown) {
+            transcript.measure(firstShow);
+            resultsTable.measure(firstShow || last.laid !== state.shownAnew);
+        }
+        last.shown = shown;
+        last.shownIndex = state.shown;
+        renderControls(state);
+        renderMaps(state);
+        renderChanges(state);
+        dom.setText(ui.lastRead, state.readNote === 'chooser' ? 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now.' : state.lastRead ? 'Last read at ' + wording.clock(state.lastRead) + '.' : '');
+        last.areaShown = Boolean(shown || state.failure);
+        dom.setHidden(ui.empty, last.areaShown || state.reading !== null);
+        dom.setHidden(ui.area, !last.areaShown);
+        dom.setAttr(ui.area, 'data-view', state.pane);
+        dom.setAttr(ui.showReport, 'aria-pressed', state.pane === 'report');
+        dom.setAttr(ui.showPlan, 'aria-pressed', state.pane === 'plan');
+        dom.setText(ui.copied, copiedWords(state.copied));
+        if (!shown) {
+            if (state.failure) {
+                renderStatus(state, null);
+            }
+            return;
+        }
+        const { run, lines } = shown;
+        const picked = shownModel.pickedOf(state, shown);
+        last.picked = picked;
+        const line = shownModel.lineOf(state, shown);
+        const links = shownModel.linksOf(shown.index, picked);
+
+        renderStatus(state, run);
+        renderCommand(state, shown.name);
+        transcript.holdSpans(held);
+        if (newRun) {
+            transcript.show(run, lines, line);
+            dom.setAttr(ui.report, 'data-runs', shown.serial);
+        }
+        transcript.choose(line, state.focus !== last.focus);
+        last.focus = state.focus;
+        transcript.markPicked(picked);
+        transcript.frame();
+        // A refused map has no plan to zoom and no lines to point at or list.
+        dom.setClass(ui.area, 'refused', run.status !== 0);
+        dom.setClass(ui.area, 'no-lines', run.lineCount === 0);
+        renderPlan(state, shown, picked, held, links);
+        renderLinks(picked, links);
+        if (held) {
+            dom.setHidden(ui.matches, true);
+            dom.setHidden(ui.tags, true);
+            dom.setAttr(ui.area, 'aria-busy', 'true');
+            last.belowHidden = true;
+        } else {
+            renderBelow(state, shown, picked, last.belowHidden);
+            last.belowHidden = false;
+            last.laid = state.shownAnew;
+            dom.setAttr(ui.area, 'aria-busy', null);
+        }
+    }
+
+    return { render };
+}
+
+export { create };
