@@ -62,9 +62,9 @@ function mapChanges(before, after) {
         const now = entry.read;
         if (!was) {
             changes.push({ name: entry.name, path: entry.path, change: 'added', before: null, after: now, sectors: [] });
-        } else if (!was.read || !now || was.read.fingerprint !== now.fingerprint) {
-            const sectors = was.read && now ? sectorChanges(was.read.index, now.index) : [];
-            changes.push({ name: entry.name, path: entry.path, change: 'changed', before: was.read, after: now, sectors });
+        } else if (was.read && now && was.read.fingerprint !== now.fingerprint) {
+            // A map not yet read the first time, or not read this time, is no change: nothing is known of it.
+            changes.push({ name: entry.name, path: entry.path, change: 'changed', before: was.read, after: now, sectors: sectorChanges(was.read.index, now.index) });
         }
         old.delete(entry.path);
     }

@@ -72,6 +72,9 @@ const ui = {
     progressText: byId('progress-text'),
     mapsTotal: byId('maps-total'),
     mapsOnlyFound: byId('maps-only-found'),
+    mapsFilter: byId('maps-filter'),
+    mapsFiltered: byId('maps-filtered'),
+    asked: byId('asked'),
     copyAll: byId('copy-all'),
     csvAll: byId('csv-all'),
     copyLink: byId('copy-link'),
@@ -234,6 +237,7 @@ on(ui.csvAll, 'click', () => ({ type: 'download', what: 'all' }));
 on(ui.copyLink, 'click', () => ({ type: 'copy', what: 'link', address: location.href }));
 on(ui.scope, 'change', () => ({ type: 'scope', scope: ui.scope.value }));
 on(ui.mapsOnlyFound, 'change', () => ({ type: 'maps-only-found', on: ui.mapsOnlyFound.checked }));
+on(ui.mapsFilter, 'input', () => ({ type: 'maps-filter', text: ui.mapsFilter.value }));
 on(ui.tagsSingle, 'change', () => ({ type: 'tags-single', on: ui.tagsSingle.checked }));
 on(ui.controlsToggle, 'click', () => ({ type: 'controls-toggled' }));
 on(ui.zoomMatches, 'click', () => ({ type: 'zoom-matches' }));

@@ -285,7 +285,7 @@ try {
         assert.ok(left.focus !== 'body' && !left.inGrid, `Tab went to ${left.focus}`);
     });
 
-    await check('the every-map hitag table is one stop of Tab; the arrows move in it and Enter searches the value', async (page) => {
+    await check('the every-map hitag table is one stop of Tab either way; the arrows move in it and Enter searches the value', async (page) => {
         await search(page, 'hitag', { hitag: '10' });
         await pickFolder(page, manyFolder);
         await page.select('#scope', 'all');
@@ -301,9 +301,13 @@ try {
         await frames(page);
         assert.equal(await page.$eval('#hitag', (input) => input.value), '17');
         assert.equal((await focusOf(page, 'hitags')).focus, 'hitags');
+        // The last stop of the page: Shift+Tab leaves it for the lotag table, Tab from there comes back.
+        await page.keyboard.down('Shift');
         await page.keyboard.press('Tab');
-        const left = await focusOf(page, 'hitags');
-        assert.ok(left.focus !== 'body' && !left.inGrid, `Tab went to ${left.focus}`);
+        await page.keyboard.up('Shift');
+        assert.equal((await focusOf(page, 'hitags')).focus, 'lotags', 'Shift+Tab did not leave for the lotag table');
+        await page.keyboard.press('Tab');
+        assert.equal((await focusOf(page, 'hitags')).focus, 'hitags', 'Tab from the lotag table did not come to the hitag table');
     });
 
     await check('axe-core finds nothing in a link\'s note, the grids entered from the keyboard and the filter', async (page) => {

@@ -75,6 +75,8 @@ test('the maps added, removed and changed, by path and fingerprint, each with it
         ['mod/walls.map', 'changed', []],
     ]);
     assert.deepEqual(changes.map(quietWords), ['', '', '', 'read now', 'no sector’s tags changed']);
+    // A map whose first reading had not ended is no change: nothing was known of it.
+    assert.deepEqual(mapChanges([entry('e1m1.map', null)], [entry('e1m1.map', read('a', [[1, 1]]))]), []);
     // The same bytes under the same path: nothing changed, whatever else the entry holds.
     assert.deepEqual(mapChanges(before, before.map((one) => ({ ...one, file: {} }))), []);
     // Refused now where it was read.
