@@ -224,7 +224,10 @@ function showRead(state, { show, name, bytes, then }) {
     }
     const patch = Object.assign({ shown: index, shownBytes: { bytes } }, CLEARED);
     const effect = showAnew(state, patch).effect;
-    if (then) {
+    if (then && then.link) {
+        // A link's sector, chosen whether or not the search lists it (the page says where it does not).
+        Object.assign(patch, { chosen: then.sector, line: -1 });
+    } else if (then) {
         const chosen = chooseSector(Object.assign({}, state, patch), then);
         Object.assign(patch, chosen ? chosen.patch : {});
     }
@@ -265,6 +268,32 @@ function listingOf(one, mode) {
         return { field, value: one[field][1] };
     }
     return { field: order[0], value: one[order[0]] };
+}
+
+// The address's fragment changed (a link pasted into the page's own
+// address): its search, and where it names a map, that map shown with
+// its sector chosen, at once where the maps picked hold it, or else once
+// a pick does.
+function address(state, { asked }) {
+    const patch = {
+        mode: asked.mode || state.mode,
+        answers: { lotag: asked.lotag ?? state.answers.lotag, hitag: asked.hitag ?? state.answers.hitag },
+    };
+    if (asked.map === undefined) {
+        return to(patch);
+    }
+    const link = { map: asked.map, sector: asked.sector, shown: false };
+    const index = asking.locate(link, state.maps);
+    if (index < 0) {
+        return to(Object.assign(patch, { asked: link }));
+    }
+    Object.assign(patch, { asked: Object.assign(link, { shown: true }) });
+    const then = { sector: asked.sector === undefined ? null : asked.sector, link: true };
+    if (index === state.shown) {
+        return to(Object.assign(patch, { chosen: then.sector, line: -1, pointed: null }));
+    }
+    const shown = choseMap(Object.assign({}, state, patch), { index, then });
+    return to(Object.assign(patch, shown.patch), ...shown.effects);
 }
 
 // A sector of #changes chosen: its map shown, with it picked.
@@ -421,10 +450,7 @@ const HANDLERS = {
     mode: (state, { mode }) => to({ mode }),
     typed: (state, { field, value }) => to({ answers: Object.assign({}, state.answers, { [field]: value }) }),
     searched,
-    address: (state, { asked }) => to({
-        mode: asked.mode || state.mode,
-        answers: { lotag: asked.lotag ?? state.answers.lotag, hitag: asked.hitag ?? state.answers.hitag },
-    }),
+    address,
     'chose-line': choseLine,
     walked,
     pointed: (state, { sector }) => (sector === state.pointed ? null : to({ pointed: sector })),

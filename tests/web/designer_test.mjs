@@ -154,6 +154,19 @@ try {
         assert.equal(linkFields(await copy('#copy-link')).sector, '0');
     });
 
+    await check('a link pasted into the page\'s own address shows its map and sector at once where the maps picked hold it', async (page) => {
+        await search(page, 'lotag', { lotag: '1' });
+        await pickFolder(page, linkFolder);
+        await page.evaluate(() => {
+            location.hash = '#mode=lotag&lotag=5&map=dm%2Fdm4.map&sector=54';
+        });
+        await mapShown(page, 'dm4.map');
+        await settle(page, () => document.querySelectorAll('.match.picked').length > 0);
+        await frames(page);
+        assert.equal(await page.$eval('#lotag', (input) => input.value), '5');
+        assert.deepEqual(await pickedEverywhere(page), { marks: ['54'], lines: ['54'], rows: ['54'] });
+    });
+
     const askedFor = (page) => page.$eval('#asked', (note) => ({ shown: note.checkVisibility(), text: note.textContent.trim(), map: note.dataset.map ?? null, sector: note.dataset.sector ?? null })).catch(() => null);
 
     await check('a link to a map that the maps picked lack says what it asks for, says plainly that they lack it, and picks nothing in another map', async (page) => {
