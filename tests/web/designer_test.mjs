@@ -19,10 +19,16 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, frames, openPage, search, shownAfter } from './browser.mjs';
+import * as harness from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' } } });
+const { checks, frames, openPage, search, shownAfter } = harness;
+// A folder picked as the harness picks one in the browser it runs, where
+// it knows how (a folder reaches Firefox as its files with their paths);
+// or else through the input itself.
+const chooseFolder = harness.chooseFolder || (async (page, root) => (await page.$('#folder')).uploadFile(root));
+
+const { values: options } = parseArgs({ options: { page: { type: 'string' }, ...(harness.BROWSER_OPTION || {}) } });
 if (!options.page) {
     console.error('usage: node designer_test.mjs --page INDEX_HTML');
     process.exit(2);
@@ -64,8 +70,7 @@ const settle = (page, condition, ...args) => page.waitForFunction(condition, { t
 // Picks the folder at `root` with #folder and waits until a map is
 // shown and every map is read.
 async function pickFolder(page, root) {
-    const input = await page.$('#folder');
-    await shownAfter(page, () => input.uploadFile(root));
+    await shownAfter(page, () => chooseFolder(page, root));
     await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
     await frames(page);
 }
