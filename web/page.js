@@ -176,8 +176,31 @@ ui.folder.addEventListener('change', () => take(files.folderFiles(ui.folder.file
 // the inputs' own: they give handles, through which #reload reads the
 // files again after an editor saved them. The inputs still show what was
 // picked, and a script can still set their files.
+// Where the input's own chooser is used, picking the same files or folder
+// again compares them with what was read before; but a browser tells of
+// no change where the choice is what the input holds. So the input is
+// emptied as its chooser opens, and given back its files where the
+// choice is cancelled.
+function chooseAnew(input) {
+    // The files themselves: a browser may empty the input's list in place.
+    const held = [...input.files];
+    const ended = new AbortController();
+    input.value = '';
+    input.addEventListener('change', () => ended.abort(), { signal: ended.signal });
+    input.addEventListener('cancel', () => {
+        ended.abort();
+        try {
+            const transfer = new DataTransfer();
+            held.forEach((file) => transfer.items.add(file));
+            input.files = transfer.files;
+        } catch (error) {
+            // The maps picked are the page's all the same.
+        }
+    }, { signal: ended.signal });
+}
 ui.map.addEventListener('click', (event) => {
     if (typeof window.showOpenFilePicker !== 'function') {
+        chooseAnew(ui.map);
         return;
     }
     event.preventDefault();
@@ -185,6 +208,7 @@ ui.map.addEventListener('click', (event) => {
 });
 ui.folder.addEventListener('click', (event) => {
     if (typeof window.showDirectoryPicker !== 'function') {
+        chooseAnew(ui.folder);
         return;
     }
     event.preventDefault();

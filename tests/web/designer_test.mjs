@@ -27,6 +27,7 @@ const { checks, frames, openPage, search, shownAfter } = harness;
 // it knows how (a folder reaches Firefox as its files with their paths);
 // or else through the input itself.
 const chooseFolder = harness.chooseFolder || (async (page, root) => (await page.$('#folder')).uploadFile(root));
+const chooseFiles = harness.chooseFiles || (async (page, paths) => (await page.$('#map')).uploadFile(...paths));
 
 const { values: options } = parseArgs({ options: { page: { type: 'string' }, ...(harness.BROWSER_OPTION || {}) } });
 if (!options.page) {
@@ -485,6 +486,35 @@ try {
         // Another folder is no reading again: nothing listed.
         await pickFolder(page, otherFolder);
         assert.deepEqual(await changesListed(page), []);
+    });
+    await check('#changes lists the same where files picked with the plain chooser are picked again', async (page) => {
+        const root = writeFolder('loose', { 'e1m2.map': before['e1m2.map'], 'e1m3.map': before['sub/e1m3.map'] });
+        const paths = [join(root, 'e1m2.map'), join(root, 'e1m3.map')];
+        await search(page, 'lotag', { lotag: '12' });
+        await shownAfter(page, () => chooseFiles(page, paths));
+        await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
+        writeFolder('loose', { 'e1m2.map': after['e1m2.map'], 'e1m3.map': after['sub/e1m3.map'] });
+        // Chosen anew, as the page's chooser opens (below): a script that sets
+        // an input to the files it holds already is told of no change.
+        await page.$eval('#map', (input) => {
+            input.value = '';
+        });
+        await shownAfter(page, () => chooseFiles(page, paths));
+        await settle(page, () => document.querySelectorAll('#changes [data-sector]').length === 4);
+        await frames(page);
+        assert.deepEqual(await changesListed(page), expectedChanges.map(([name, change, sectors]) => [name.replace(/^live\/(sub\/)?/, ''), change, sectors]));
+
+        // Where the input's own chooser opens, it opens empty, so that the same
+        // files chosen again tell the page; cancelled, it holds them again.
+        const held = await page.evaluate(() => {
+            window.showOpenFilePicker = undefined;
+            const input = document.querySelector('#map');
+            input.dispatchEvent(new MouseEvent('click', { cancelable: true }));
+            const opened = input.files.length;
+            input.dispatchEvent(new Event('cancel'));
+            return [opened, input.files.length];
+        });
+        assert.deepEqual(held, [0, 2]);
     });
 } finally {
     await close();
