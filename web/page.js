@@ -100,9 +100,16 @@ const run = createEffects({
     dispatch: send,
     state: () => store.state(),
     // Maps picked before the core started are taken once it has.
+    // Firefox keeps a file input's files through a reload: they are read
+    // again, as they are now on disk, and the page says so.
     started: () => {
-        if (ui.map.files.length && !store.state().maps.length) {
-            send({ type: 'picked', picked: files.picked(ui.map.files) });
+        if (store.state().maps.length) {
+            return;
+        }
+        if (ui.map.files.length) {
+            send({ type: 'picked', picked: files.picked(ui.map.files), kept: true });
+        } else if (ui.folder.files.length) {
+            send({ type: 'picked', picked: files.folderFiles(ui.folder.files), kept: true });
         }
     },
 });
@@ -166,12 +173,18 @@ function takeHandles(handles) {
     });
 }
 
+// Each pick empties the other input, so that the one that holds files
+// is the last pick, which a reload that keeps them (Firefox) reads again.
 ui.map.addEventListener('change', () => {
     if (ui.map.files.length) {
+        ui.folder.value = '';
         take(files.picked(ui.map.files));
     }
 });
-ui.folder.addEventListener('change', () => take(files.folderFiles(ui.folder.files)));
+ui.folder.addEventListener('change', () => {
+    ui.map.value = '';
+    take(files.folderFiles(ui.folder.files));
+});
 // Where the browser offers its file pickers, they are used in place of
 // the inputs' own: they give handles, through which #reload reads the
 // files again after an editor saved them. The inputs still show what was
@@ -240,6 +253,7 @@ document.addEventListener('drop', (event) => {
     try {
         // So that the file input names the maps, as if they had been picked there.
         ui.map.files = event.dataTransfer.files;
+        ui.folder.value = '';
     } catch (error) {
         // A browser that does not let a script set it still has the maps.
     }

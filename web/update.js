@@ -74,7 +74,9 @@ function withReads(maps, batch) {
 // same files or folder picked again, as where the browser gives no
 // handle to read them again through, are compared with what was read
 // before once all are read (#changes), and the map shown stays shown.
-function take(state, { picked }) {
+// `kept`: the files are those the browser kept in its input through a
+// reload of the page.
+function take(state, { picked, kept }) {
     const picks = state.picks + 1;
     const shows = state.shows + 1;
     const entries = picked.entries.map((entry) => Object.assign({}, entry, { read: null }));
@@ -85,7 +87,7 @@ function take(state, { picked }) {
     const shownPath = state.maps[state.shown] ? state.maps[state.shown].path : null;
     const keptAt = again && shownPath !== null ? entries.findIndex((entry) => entry.path === shownPath) : -1;
     const first = located >= 0 ? located : Math.max(keptAt, 0);
-    const kept = located < 0 && keptAt >= 0;
+    const keepShown = located < 0 && keptAt >= 0;
     const effects = [{ type: 'read', pick: picks, entries, fresh: false }];
     // The list follows at once where no read is being shown.
     const listed = state.reading ? state.listed : entries;
@@ -103,10 +105,11 @@ function take(state, { picked }) {
         reading: { kind: 'pick', done: 0, total: entries.length, first, shows, asked: located >= 0, before: again ? state.maps : null },
         shown: -1,
         shownBytes: null,
-        readNote: '',
+        // Files that the browser kept through a reload are said to be read again.
+        readNote: kept ? 'kept' : '',
         changes: [],
         asked,
-    }, kept ? { pointed: null } : CLEARED), ...effects);
+    }, keepShown ? { pointed: null } : CLEARED), ...effects);
 }
 
 // A slice of maps read, of the pick or reload under way.

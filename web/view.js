@@ -438,7 +438,7 @@ function create(ui, { send, schedule, renderNow }) {
         renderMaps(state);
         renderChanges(state);
         renderAsked(state, shown);
-        dom.setText(ui.lastRead, state.readNote === 'chooser' ? 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now, and the page lists what changed since it read them.' : state.lastRead ? 'Last read at ' + wording.clock(state.lastRead) + '.' : '');
+        dom.setText(ui.lastRead, state.readNote === 'chooser' ? 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now, and the page lists what changed since it read them.' : state.readNote === 'kept' ? 'The browser kept these files through the reload; they were read again as they are now.' : state.lastRead ? 'Last read at ' + wording.clock(state.lastRead) + '.' : '');
         last.areaShown = Boolean(shown || state.failure);
         dom.setHidden(ui.empty, last.areaShown || state.reading !== null);
         dom.setHidden(ui.area, !last.areaShown);

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The browser page: built with emscripten (the web preset) together with its
 # release zip, which must hold the files the build says it packs; unzipped to
-# a temporary folder and opened from there, from disk, in Chromium, driven by
-# puppeteer-core (pinned in tests/web), against the native tool of the
-# default build: same maps, same names, same answers piped in.
+# a temporary folder and opened from there, from disk, in Chromium and in
+# Firefox ESR, driven by puppeteer-core (pinned in tests/web; Chromium
+# through its DevTools protocol, Firefox through WebDriver BiDi), against the
+# native tool of the default build: same maps, same names, same answers
+# piped in.
 set -euo pipefail
 shopt -s inherit_errexit # a failure inside $(...) fails the stage too
 source .ci/lib/builds.sh
 source .ci/lib/checks.sh
 # shellcheck disable=SC2046 # one package a word
-need_packages $(ci_build_packages web default) chromium unzip
+need_packages $(ci_build_packages web default) chromium firefox-esr unzip
 # A node from elsewhere than Debian brings its own npm, which Debian's npm
 # package would conflict with; Debian's node comes without one.
 command -v node >/dev/null || need_packages nodejs
@@ -34,8 +36,10 @@ check_files "${zips[0]}" "$unpacked" "$(cat "$build/zip-members.txt")"
 checks_done "$(basename "${zips[0]}"): $name/index.html alone"
 
 # The browser tests, every script of tests/web named *_test.mjs and the
-# benchmark, each given the options it takes of these. A new test script
-# takes a line here; one without a line fails the stage.
+# benchmark, each given the options it takes of these, each test script run
+# in every browser of `browsers`. A new test script takes a line here; one
+# without a line fails the stage.
+browsers=(chromium firefox)
 declare -A value=(
     [--page]="$unpacked/$name/index.html"
     [--tool]=$tool
@@ -58,7 +62,7 @@ web_tests=(
     "mod_test.mjs --page --tool"
     # The page as a designer's daily tool: the link's sector, the keyboard in the long tables, the filter, changes by sector.
     "designer_test.mjs --page"
-    # The costs on the largest maps, failing where one is over twice its target; last, on a quiet machine.
+    # The costs on the largest maps in each browser, failing where one is over twice its target; last, on a quiet machine.
     "bench.mjs --page --limits"
 )
 listed=" "
@@ -70,45 +74,67 @@ for script in tests/web/*_test.mjs; do
 done
 checks_done "browser tests: ${listed% }"
 
-# The browser is the system's; puppeteer-core never downloads one.
+# The browsers are the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
 # The page's pure modules under node's own test runner, before any browser.
 node --test tests/web/unit/
-# The test scripts side by side, each with a browser of its own and its
-# output kept apart; then the benchmark, alone, on a quiet machine.
+# The test scripts side by side, each in each browser, each run with a
+# browser of its own and its output kept apart; then the benchmark, alone,
+# on a quiet machine, in every browser one after the other.
 declare -A pid_of=()
+# run_web_test BROWSER SCRIPT OPTIONS: BROWSER is one, or for the benchmark
+# several, comma separated. Each browser's screenshot is a file of its own.
 run_web_test() {
-    local script=$1 options=$2 args=() option
+    local browser=$1 script=$2 options=$3 args=() option
     for option in $options; do
-        if [ -n "${value[$option]+set}" ]; then
+        if [ "$option" = --screenshot ] && [ "$browser" != chromium ]; then
+            args+=("$option" "${value[$option]%.png}-$browser.png")
+        elif [ -n "${value[$option]+set}" ]; then
             args+=("$option" "${value[$option]}")
         else
             args+=("$option")
         fi
     done
-    echo "--- node tests/web/$script ${args[*]}"
-    node "tests/web/$script" "${args[@]}"
+    echo "--- node tests/web/$script --browser $browser ${args[*]}"
+    node "tests/web/$script" --browser "$browser" "${args[@]}"
 }
+started=$SECONDS
 for line in "${web_tests[@]}"; do
     read -r script options <<<"$line"
     [ "$script" = bench.mjs ] && continue
-    run_web_test "$script" "$options" >"$logs/$script.log" 2>&1 &
-    pid_of[$script]=$!
+    for browser in "${browsers[@]}"; do
+        run_web_test "$browser" "$script" "$options" >"$logs/$script.$browser.log" 2>&1 &
+        pid_of[$script.$browser]=$!
+    done
 done
 failed=()
-for script in "${!pid_of[@]}"; do
-    wait "${pid_of[$script]}" || failed+=("$script")
+for run in "${!pid_of[@]}"; do
+    wait "${pid_of[$run]}" || failed+=("$run")
 done
+summary=()
 for line in "${web_tests[@]}"; do
     read -r script _ <<<"$line"
-    [ -f "$logs/$script.log" ] && cat "$logs/$script.log"
+    for browser in "${browsers[@]}"; do
+        log=$logs/$script.$browser.log
+        [ -f "$log" ] || continue
+        cat "$log"
+        # Each script's last count: "BROWSER: N passed, N failed, N skipped".
+        summary+=("$(printf '%-18s %s' "$script" "$(grep -E "^$browser: [0-9]+ passed" "$log" | tail -n 1 || echo "$browser: no count")")")
+    done
 done
+echo "--- browser tests, each script in each browser"
+printf '%s\n' "${summary[@]}"
 [ ${#failed[@]} -eq 0 ] || fail "browser tests failed: ${failed[*]}"
-checks_done "browser tests: passed side by side"
+checks_done "browser tests: passed side by side in ${browsers[*]} in $((SECONDS - started)) s"
+started=$SECONDS
 for line in "${web_tests[@]}"; do
     read -r script options <<<"$line"
-    [ "$script" = bench.mjs ] && run_web_test "$script" "$options"
+    if [ "$script" = bench.mjs ]; then
+        browser_list="${browsers[*]}"
+        run_web_test "${browser_list// /,}" "$script" "$options"
+    fi
 done
+echo "--- the benchmark in ${browsers[*]}: $((SECONDS - started)) s"
 
 echo "--- sizes in bytes"
-wc -c "$unpacked/$name"/* "${zips[0]}" "$build/web-example.png"
+wc -c "$unpacked/$name"/* "${zips[0]}" "$build"/web-example*.png

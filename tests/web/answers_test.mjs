@@ -6,17 +6,17 @@
 //
 //   node answers_test.mjs --page DIR/index.html --version VERSION --tool PATH/tagfind
 import assert from 'node:assert/strict';
-import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { checks, frames, pickMap, search } from './browser.mjs';
+import { BROWSER_OPTION, ENGINE, checks, chooseFiles, chooseFolder, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
 import { mapFile } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' }, version: { type: 'string' }, tool: { type: 'string' } } });
+const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, version: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.version || !options.tool) {
     console.error('usage: node answers_test.mjs --page INDEX_HTML --version VERSION --tool TAGFIND');
     process.exit(2);
@@ -130,8 +130,6 @@ try {
 
     await check('#results, #copy and #csv give every row, in the columns asked for', async (page) => {
         const downloads = mkdtempSync(join(work, 'downloads-'));
-        const client = await page.createCDPSession();
-        await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
         await pickMap(page, tagged);
         await search(page, 'both', { lotag: '5', hitag: '-25536' });
         const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) =>
@@ -166,13 +164,9 @@ try {
         assert.deepEqual(await order(), ['hitag3', 'lotag0', 'lotag2']);
         await page.click('#results th:nth-child(2) button');
         assert.deepEqual(await order(), ['lotag0', 'lotag2', 'hitag3']);
-        await page.click('#csv');
-        const file = join(downloads, 'tagged-tagfind.csv');
-        for (let i = 0; i < 100 && !readdirSync(downloads).includes('tagged-tagfind.csv'); ++i) {
-            await new Promise((done) => setTimeout(done, 50));
-        }
+        assert.equal((await downloaded(page, '#csv', downloads)).toString('utf8'), 'tagged-tagfind.csv');
         assert.equal(
-            readFileSync(file, 'utf8'),
+            readFileSync(join(downloads, 'tagged-tagfind.csv'), 'utf8'),
             'search,sector,walls,x,y,lotag,hitag\r\nlotag,0,4,0,0,5,5\r\nlotag,2,2,,,5,1\r\nhitag,3,2,64,64,1,-25536\r\n',
         );
     });
@@ -213,8 +207,7 @@ try {
         writeFileSync(paths[2], mapFile({ sectors: [{ lotag: 5 }, { lotag: 5 }, { lotag: 5 }], walls }));
         await page.select('#mode', 'lotag');
         await page.type('#lotag', '5');
-        const input = await page.$('#map');
-        await input.uploadFile(...paths);
+        await chooseFiles(page, paths);
         await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all');
         const rows = await page.$$eval('#maps tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, tr.dataset.matches, tr.dataset.outcome ?? null]));
         assert.deepEqual(rows, [
@@ -250,8 +243,7 @@ try {
         writeFileSync(join(root, 'extra', 'e1m1.map.bak'), mapFile({ sectors, walls }));
         await page.select('#mode', 'lotag');
         await page.type('#lotag', '5');
-        const input = await page.$('#folder');
-        await input.uploadFile(root);
+        await chooseFolder(page, root);
         await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
         const rows = await page.$$eval('#maps tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, tr.dataset.matches, tr.dataset.outcome ?? null]));
         assert.deepEqual(rows, [
@@ -312,22 +304,63 @@ try {
         ]);
     });
 
+    // The map itself never goes into the address. Through a reload Chromium
+    // forgets the files picked, and the page starts without a map; Firefox
+    // keeps them in their file input, and the page reads them again, as
+    // they are now on disk, and says so.
+    const keptNote = /kept these files through the reload/;
     await check('the search lives in the address: changed as it changes, restored by a reload', async (page) => {
-        await pickMap(page, tagged);
+        const kept = write('kept.map', mapFile({ sectors, walls }));
+        await pickMap(page, kept);
         await search(page, 'both', { lotag: '1', hitag: '5' });
         // Written a moment after the typing stops.
         await page.waitForFunction(() => location.hash === '#mode=both&lotag=1&hitag=5', { timeout: 3000 });
+        // Saved anew by an editor: lotag 1 in three sectors, not one.
+        writeFileSync(kept, mapFile({ sectors: [...sectors, { lotag: 1 }, { lotag: 1 }], walls }));
         await page.reload({ waitUntil: 'load' });
         await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
         assert.deepEqual(
             await page.evaluate(() => [document.querySelector('#mode').value, document.querySelector('#lotag').value, document.querySelector('#hitag').value]),
             ['both', '1', '5'],
         );
-        // The map itself never goes into the address: after the reload there is none.
-        assert.equal(await page.$eval('#empty', (element) => element.checkVisibility()), true);
-        await pickMap(page, tagged);
-        assert.deepEqual((await status(page)).searches.map((one) => one.value), ['1', '5']);
+        if (ENGINE === 'firefox') {
+            await page.waitForFunction(() => document.querySelector('#status').dataset.outcome === 'loaded');
+            assert.match(await page.$eval('#last-read', (element) => element.textContent), keptNote);
+        } else {
+            assert.equal(await page.$eval('#empty', (element) => element.checkVisibility()), true);
+            await pickMap(page, kept);
+        }
+        assert.deepEqual((await status(page)).searches.map((one) => [one.value, one.lines]), [['1', '3'], ['5', '1']]);
     });
+
+    // Each pick empties the other input: what a reload finds is the last pick.
+    const keptFolder = join(work, 'kept-folder');
+    mkdirSync(keptFolder, { recursive: true });
+    writeFileSync(join(keptFolder, 'one.map'), mapFile({ sectors, walls }));
+    writeFileSync(join(keptFolder, 'two.map'), mapFile({ sectors: [{ lotag: 5 }], walls }));
+    const lastPicks = [
+        ['a folder, then a file', ['folder', 'file'], 'tagged.map'],
+        ['a file, then a folder', ['file', 'folder'], 'one.map'],
+    ];
+    for (const [title, order, shown] of lastPicks) {
+        await check(`a reload after ${title}: ${ENGINE === 'firefox' ? 'the last pick read again' : 'no map'}`, async (page) => {
+            await search(page, 'lotag', { lotag: '5' });
+            for (const pick of order) {
+                await shownAfter(page, () => (pick === 'file' ? chooseFiles(page, [tagged]) : chooseFolder(page, keptFolder)));
+            }
+            await page.reload({ waitUntil: 'load' });
+            await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            if (ENGINE === 'firefox') {
+                await page.waitForFunction((name) => document.querySelector('#command').textContent.includes(name), { timeout: 5000 }, shown);
+                await frames(page);
+                assert.match(await page.$eval('#last-read', (element) => element.textContent), keptNote);
+                assert.equal(await page.$eval('#maps-area', (area) => area.checkVisibility()), shown === 'one.map', 'the list of maps');
+            } else {
+                await frames(page);
+                assert.equal(await page.$eval('#empty', (element) => element.checkVisibility()), true);
+            }
+        });
+    }
 
     await check('a page opened with a fragment starts with its search', async (page) => {
         await page.goto(pathToFileURL(options.page).href + '#mode=hitag&hitag=2', { waitUntil: 'load' });

@@ -1,36 +1,45 @@
-// The browser page's costs on the largest maps, measured in the system's
-// Chromium from a trace of the page's main thread: the work of each task
-// (script, style, layout, paint) from an input event until its frame is
-// painted, for picking the file, for each keystroke in an answer field, for
-// pointing at report lines, for walking them with the arrow keys and for a
-// resize; and the page's DOM nodes. Two maps: the full map (1,024 sectors of
-// 8 walls, every sector listed by both searches) and the worst case (every
-// sector spanning all 8,192 walls); 200 such maps picked at once, each
-// searched again on every keystroke; and a mod, 2,000 of them as a folder:
-// the time to every row and every map's tags, a keystroke's time to every
-// row, and the tab's memory per map.
+// The browser page's costs on the largest maps, measured in the page
+// itself, so that Chromium and Firefox give the same figures: for picking
+// the file, for each keystroke in an answer field, for pointing at report
+// lines, for walking them with the arrow keys and for a resize, the time
+// from the input event (its time stamp) until the frame that shows what it
+// changed is painted, and the longest task meanwhile; and the page's DOM
+// nodes. Two maps: the full map (1,024 sectors of 8 walls, every sector
+// listed by both searches) and the worst case (every sector spanning all
+// 8,192 walls); 200 such maps picked at once, each searched again on every
+// keystroke; and a mod, 2,000 of them as a folder: the time to every row and
+// every map's tags, a keystroke's time to every row, and the tab's memory
+// per map.
 //
-//   node bench.mjs --page DIR/index.html [--limits] [--json FILE]
+//   node bench.mjs --page DIR/index.html [--browser chromium,firefox] [--limits] [--json FILE]
 //
-// With --limits it fails where a time is over twice its target (one frame,
-// 16 ms, of work per keystroke, the median of 40; 50 ms for the pick and for
-// any task; 2 s for the mod's maps, 50 ms for a keystroke's rows), as the
-// browser stage runs it on a shared machine, or where the page holds more
-// than 3,000 nodes or the mod more than 64 KB a map. A figure without a
-// target is reported.
+// --browser names the browsers, one after the other (Chromium alone unless
+// given); their figures are printed side by side. With --limits it fails
+// where a time is over twice its target in any of them (one frame, 16 ms,
+// from a keystroke to its frame painted, the median of 40; 50 ms for the
+// pick and for any task; 2 s for the mod's maps, 50 ms for a keystroke's
+// rows), as the browser stage runs it on a shared machine, or where the
+// page holds more than 3,000 nodes or the mod more than 64 KB a map. A
+// figure without a target is reported.
+//
+// How the page is measured, the same in both browsers: a frame is painted
+// when the browser has run its animation frame callbacks and the rendering
+// after them, which a timer set in the first callback of the frame follows;
+// the longest task is the longest gap between the ticks of a chain of
+// timers (and, where the browser reports long tasks, the longest of those).
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { launch, openPage, pickMap } from './browser.mjs';
+import { BROWSER_OPTION, BROWSERS, chooseFiles, chooseFolder, engineOf, launch, openPage, pickMap } from './browser.mjs';
 import { fullMap, worstMap } from './maps.mjs';
 
 const { values: options } = parseArgs({
-    options: { page: { type: 'string' }, limits: { type: 'boolean', default: false }, json: { type: 'string' } },
+    options: { ...BROWSER_OPTION, page: { type: 'string' }, limits: { type: 'boolean', default: false }, json: { type: 'string' } },
 });
 if (!options.page) {
-    console.error('usage: node bench.mjs --page INDEX_HTML [--limits] [--json FILE]');
+    console.error('usage: node bench.mjs --page INDEX_HTML [--browser chromium,firefox] [--limits] [--json FILE]');
     process.exit(2);
 }
 
@@ -39,93 +48,152 @@ const MOD_MAPS = 2000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
-    return sorted.length ? sorted[Math.floor((sorted.length - 1) / 2)] : 0;
+    return sorted.length ? sorted[Math.floor((sorted.length - 1) / 2)] : NaN;
 };
+const most = (values) => (values.length ? Math.max(...values) : NaN);
 
-// The renderer's main-thread tasks in a trace, as [start, end] in ms, the
-// input events (keydown, mousemove, ...) with their times, and the frames:
-// when the main thread began each and when the compositor drew it.
-function mainThreadTasks(trace) {
-    const events = JSON.parse(Buffer.from(trace).toString('utf8')).traceEvents;
-    const threads = (name) =>
-        new Set(
-            events
-                .filter((event) => event.ph === 'M' && event.name === 'thread_name' && event.args.name === name)
-                .map((event) => `${event.pid}:${event.tid}`),
-        );
-    const main = threads('CrRendererMain');
-    const compositor = threads('Compositor');
-    const onMain = (event) => main.has(`${event.pid}:${event.tid}`);
-    // The microtasks that run once a task is done (promise reactions, such
-    // as a file read's) are traced beside the task, not in it: they are
-    // part of it, and of its length.
-    const checkpoint = 'BlinkScheduler_PerformMicrotaskCheckpoint';
-    const tasks = events
-        .filter((event) => onMain(event) && event.ph === 'X' && ['RunTask', 'ThreadControllerImpl::RunTask', checkpoint].includes(event.name))
-        .map((event) => ({ span: [event.ts / 1000, (event.ts + event.dur) / 1000], microtasks: event.name === checkpoint }))
-        .sort((a, b) => a.span[0] - b.span[0]);
-    // Nested tasks (a task run inside another) count once, in the outer one,
-    // and so do the microtasks that follow a task straight away.
-    const outer = [];
-    for (const { span, microtasks } of tasks) {
-        const last = outer[outer.length - 1];
-        if (last && (span[0] < last[1] || (microtasks && span[0] - last[1] < 0.05))) {
-            last[1] = Math.max(last[1], span[1]);
-        } else {
-            outer.push(span);
-        }
+// Installed in the page once it has loaded: the probes that the
+// measurements read through begin() and end().
+//
+// - Every input event (keydown, change) is noted with its time stamp, the
+//   runs #report has shown (data-runs) and the changes made to the page so
+//   far (a MutationObserver's count).
+// - Each frame's first animation frame callback (the probe's, asked for a
+//   frame ahead, before any the page asks for) notes what the page shows
+//   as the frame begins, and sets a timer, which runs once the frame is
+//   rendered (or, where the browser renders the next frame first, after
+//   that, which has noted what this one showed). An input is painted by the
+//   first frame that ends with its run shown (or its first change made):
+//   the time from its time stamp until then, and the frame's work, from the
+//   frame's first callback (or the input, if later) until then.
+// - The longest task: where the browser reports long tasks (of 50 ms or
+//   more), the longest it reports; elsewhere the longest gap between the
+//   ticks of a chain of timers, which tick whenever the page is idle.
+//   Measured from the first change event on (`fromChange`), the tasks of
+//   a pick are counted from those that start after its change event (not
+//   the browser's before it, which makes the input's list of files).
+function installProbes() {
+    const probe = {
+        measuring: false,
+        from: 0,
+        longest: 0,
+        inputs: [],
+        changes: 0,
+        lastShown: 0,
+        fromChange: false,
+    };
+    window.benchProbe = probe;
+    const runs = () => Number(document.querySelector('#report').dataset.runs || 0);
+    const longTasks = PerformanceObserver.supportedEntryTypes.includes('longtask');
+    let lastTick = performance.now();
+    const longer = (duration) => {
+        probe.longest = Math.max(probe.longest, duration);
+    };
+    let observer = null;
+    if (longTasks) {
+        observer = new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) {
+                if (probe.measuring && entry.startTime >= probe.from) {
+                    longer(entry.duration);
+                }
+            }
+        });
+        observer.observe({ type: 'longtask' });
+    } else {
+        const tick = () => {
+            const now = performance.now();
+            if (probe.measuring) {
+                longer(now - lastTick);
+            }
+            lastTick = now;
+            setTimeout(tick, 0);
+        };
+        setTimeout(tick, 0);
     }
-    // The marks that the listeners installed by markInputs() leave, named after their events.
-    const marks = (pattern) =>
-        events
-            .filter((event) => event.cat === 'blink.user_timing' && pattern.test(event.name))
-            .map((event) => ({ type: event.name.replace(pattern, ''), at: event.ts / 1000 }))
-            .sort((a, b) => a.at - b.at);
-    const inputs = marks(/^input:/);
-    const shown = marks(/^page:shown$/).map((mark) => mark.at);
-    // A frame that the main thread began is drawn once the compositor has
-    // activated its layer tree and then draws: the first draw after that.
-    const begun = events.filter((event) => onMain(event) && event.name === 'BeginMainThreadFrame').sort((a, b) => a.ts - b.ts);
-    const onCompositor = (name) =>
-        events.filter((event) => compositor.has(`${event.pid}:${event.tid}`) && event.name === name).sort((a, b) => a.ts - b.ts);
-    const activations = onCompositor('ActivateLayerTree');
-    const draws = onCompositor('DrawFrame');
-    const frames = begun.map((begin) => {
-        const id = begin.args.data && begin.args.data.frameId;
-        const activated = activations.find((event) => event.ts >= begin.ts && event.args.frameId === id);
-        const drawn = activated && draws.find((event) => event.ts >= activated.ts);
-        return { begun: begin.ts / 1000, drawn: drawn ? drawn.ts / 1000 : Infinity };
-    });
-    return { tasks: outer, inputs, shown, frames };
+    new MutationObserver((records) => {
+        probe.changes += records.length;
+    }).observe(document.body, { attributes: true, childList: true, subtree: true, characterData: true });
+    for (const type of ['keydown', 'change']) {
+        window.addEventListener(
+            type,
+            (event) => {
+                const now = performance.now();
+                if (probe.fromChange && type === 'change' && !probe.measuring) {
+                    Object.assign(probe, { measuring: true, from: now, longest: 0 });
+                    lastTick = now;
+                }
+                if (probe.measuring) {
+                    probe.inputs.push({ type, at: event.timeStamp, started: now, runs: runs(), changes: probe.changes, run: null, changed: null, work: null });
+                }
+            },
+            true,
+        );
+    }
+    // The frames begun, the last few: when each began and what the page showed then.
+    const frames = [];
+    let changesSeen = 0;
+    const rendered = (frame) => {
+        const next = frames[frames.indexOf(frame) + 1];
+        const [ended, shownRuns, shownChanges] = next ? [next.began, next.runs, next.changes] : [performance.now(), runs(), probe.changes];
+        for (const input of probe.inputs) {
+            if (input.run === null && shownRuns > input.runs) {
+                input.run = ended - input.at;
+                input.work = ended - Math.max(frame.began, input.started);
+            }
+            if (input.changed === null && shownChanges > input.changes) {
+                input.changed = ended - input.at;
+            }
+        }
+        if (shownChanges !== changesSeen) {
+            changesSeen = shownChanges;
+            probe.lastShown = ended;
+        }
+    };
+    const frame = () => {
+        requestAnimationFrame(frame);
+        const begun = { began: performance.now(), runs: runs(), changes: probe.changes };
+        frames.push(begun);
+        if (frames.length > 8) {
+            frames.shift();
+        }
+        setTimeout(() => rendered(begun), 0);
+    };
+    requestAnimationFrame(frame);
+    probe.begin = (fromChange = false) => {
+        Object.assign(probe, { measuring: !fromChange, from: performance.now(), fromChange, longest: 0, inputs: [], lastShown: 0 });
+    };
+    probe.end = () => {
+        if (observer) {
+            for (const entry of observer.takeRecords()) {
+                if (probe.measuring && entry.startTime >= probe.from) {
+                    longer(entry.duration);
+                }
+            }
+        }
+        probe.measuring = false;
+        return { longest: probe.longest, inputs: probe.inputs, lastShown: probe.lastShown, longTasks };
+    };
 }
 
-// The work from each mark on, until the next mark (or the trace's end): the
-// sum of the tasks that start in that stretch, and the longest of them. A
-// stretch begins with the task in which its mark was made, which began just
-// before it: that task is the event's, not the stretch before.
-function workAfter(tasks, marks) {
-    const starts = marks.map((mark) => {
-        const holder = tasks.find((task) => task[0] <= mark && mark <= task[1]);
-        return holder ? holder[0] : mark;
-    });
-    return starts.map((start, i) => {
-        const end = i + 1 < starts.length ? starts[i + 1] : Infinity;
-        const durations = tasks.filter((task) => task[0] >= start && task[0] < end).map((task) => task[1] - task[0]);
-        return { work: durations.reduce((a, b) => a + b, 0), longest: Math.max(0, ...durations) };
-    });
+// A tab on the page with the probes in it.
+async function benchPage(browser) {
+    const opened = await openPage(browser, options.page, { width: 1280, height: 800 });
+    await opened.page.evaluate(installProbes);
+    return opened;
 }
 
-// Only the top-level tasks, the page's marks and the frames' few events
-// are traced: the timeline's own events would cost the page more than some
-// of its work.
-async function traced(page, body) {
-    await page.tracing.start({ categories: ['toplevel', 'blink.user_timing', 'disabled-by-default-devtools.timeline.frame'] });
+// What the page does during `body` (from its first change event on, where
+// `fromChange`): its longest task, and every input event's times to its
+// frame painted (the run shown, `run`; the first change, `changed`) and the
+// work to paint its run (`work`: its handler's task and the frame's).
+async function measured(page, body, fromChange = false) {
+    await page.evaluate((fromChange) => window.benchProbe.begin(fromChange), fromChange);
     await body();
-    return mainThreadTasks(await page.tracing.stop());
+    return page.evaluate(() => window.benchProbe.end());
 }
 
 // Waits until the page has painted a frame after what was just done, and a
-// little idle time after it, so that the work it caused is in the trace.
+// little idle time after it, so that the work it caused is measured.
 async function settle(page, idle = 80) {
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     await sleep(idle);
@@ -142,142 +210,123 @@ async function domNodes(page) {
     });
 }
 
-// A mark in the trace when an input event reaches the page, before its
-// handlers run; and one when the page has shown a run (#report's data-runs
-// counts them), at the end of the task that showed it.
-async function markInputs(page) {
-    await page.evaluate(() => {
-        for (const type of ['keydown', 'change']) {
-            window.addEventListener(type, () => performance.mark('input:' + type), true);
-        }
-        new MutationObserver(() => performance.mark('page:shown')).observe(document.querySelector('#report'), {
-            attributes: true,
-            attributeFilter: ['data-runs'],
-        });
-    });
-}
-
-async function measureMap(browser, path) {
-    const { page, problems } = await openPage(browser, options.page, { width: 1280, height: 800 });
-    await markInputs(page);
-    const figures = {};
-    figures.nodesBefore = await domNodes(page);
+const answerBoth = async (page) => {
     await page.select('#mode', 'both');
     await page.type('#lotag', '1');
     await page.type('#hitag', '1');
     await settle(page);
+};
 
-    await pickMap(page, path);
-    await settle(page);
-    figures.lines = await page.$$eval('#report', ([report]) => (report.textContent.match(/SECTOR/g) || []).length);
-    figures.nodes = await domNodes(page);
-
-    // Keystrokes in the answer fields, each waited out before the next:
-    // every one re-runs both searches over the whole map, and each changes
-    // what they list: 1 and 1 list 2,048 lines, 1 and 12 or 12 and 1 half.
-    // Each field is focused before its keys are traced: a focus is no keystroke.
+// The keystrokes in the answer fields, each waited out before the next:
+// every one re-runs both searches over the whole map, and each changes what
+// they list: 1 and 1 list 2,048 lines, 1 and 12 or 12 and 1 half. Each field
+// is focused before its keys are measured: a focus is no keystroke.
+async function keystrokes(page, count) {
     const strokes = [];
+    let longest = 0;
     for (const field of ['#hitag', '#lotag']) {
         await page.focus(field);
         await settle(page);
-        const trace = await traced(page, async () => {
-            for (let i = 0; i < 20; ++i) {
+        const done = await measured(page, async () => {
+            for (let i = 0; i < count; ++i) {
                 await page.keyboard.press(i % 2 ? 'Backspace' : '2');
                 // Nothing is asked of the page meanwhile: the harness's own calls would count as its work.
                 await sleep(70);
             }
             await settle(page);
         });
-        const keydowns = trace.inputs.filter((input) => input.type === 'keydown').map((input) => input.at);
-        strokes.push(...workAfter(trace.tasks, keydowns));
+        strokes.push(...done.inputs.filter((input) => input.type === 'keydown'));
+        longest = Math.max(longest, done.longest);
     }
-    figures.keystrokeMedian = median(strokes.map((stroke) => stroke.work));
-    figures.keystrokeMax = Math.max(...strokes.map((stroke) => stroke.work));
-    figures.keystrokeLongest = Math.max(...strokes.map((stroke) => stroke.longest));
+    return { strokes, longest };
+}
+
+async function measureMap(browser, path, { warm = false } = {}) {
+    const { page, problems } = await benchPage(browser);
+    const figures = {};
+    figures.nodesBefore = await domNodes(page);
+    await answerBoth(page);
+    await pickMap(page, path);
+    await settle(page);
+    figures.lines = await page.$$eval('#report', ([report]) => (report.textContent.match(/SECTOR/g) || []).length);
+    figures.nodes = await domNodes(page);
+
+    const { strokes, longest } = await keystrokes(page, warm ? 4 : 20);
+    const times = strokes.map((stroke) => stroke.run ?? Infinity);
+    const work = strokes.map((stroke) => stroke.work ?? Infinity);
+    figures.keystrokeMedian = median(work);
+    figures.keystrokeMax = most(work);
+    figures.keystrokeShown = median(times);
+    figures.keystrokeShownMost = most(times);
+    figures.keystrokeLongest = longest;
+    figures.longTasks = await page.evaluate(() => PerformanceObserver.supportedEntryTypes.includes('longtask'));
     figures.keystrokes = strokes.length;
     if (process.env.BENCH_DEBUG) {
-        console.log(strokes.map((stroke) => stroke.work.toFixed(1)).join(' '));
+        console.log(times.map((time, i) => `${time.toFixed(1)}/${work[i].toFixed(1)}`).join(' '));
     }
 
     // Pointing at the report lines in view, one after another.
     const report = await (await page.$('#report')).boundingBox();
-    let trace = await traced(page, async () => {
-        for (let y = report.y + 8; y < Math.min(report.y + report.height, 790); y += 9) {
+    let done = await measured(page, async () => {
+        for (let y = report.y + 8; y < Math.min(report.y + report.height, 790); y += warm ? 90 : 9) {
             await page.mouse.move(report.x + 120, y);
             await sleep(20);
         }
         await page.mouse.move(5, 5);
         await settle(page);
     });
-    figures.hoverLongest = Math.max(0, ...trace.tasks.map((task) => task[1] - task[0]));
+    figures.hoverLongest = done.longest;
 
     // Walking the lines with the arrow keys, from the first.
     await page.focus('#report .line');
-    trace = await traced(page, async () => {
-        for (let i = 0; i < 60; ++i) {
+    done = await measured(page, async () => {
+        for (let i = 0; i < (warm ? 6 : 60); ++i) {
             await page.keyboard.press('ArrowDown');
             await sleep(40);
         }
         await settle(page);
     });
-    const arrows = workAfter(trace.tasks, trace.inputs.filter((input) => input.type === 'keydown').map((input) => input.at));
-    figures.arrowMedian = median(arrows.map((arrow) => arrow.work));
-    figures.arrowLongest = Math.max(0, ...arrows.map((arrow) => arrow.longest));
+    const arrows = done.inputs.filter((input) => input.type === 'keydown').map((input) => input.changed ?? Infinity);
+    figures.arrowMedian = median(arrows);
+    figures.arrowLongest = done.longest;
     figures.focusedSector = await page.evaluate(() => document.activeElement && document.activeElement.dataset.sector);
     figures.nodesWalked = await domNodes(page);
 
     // A resize: the plan is drawn again at its new size.
-    trace = await traced(page, async () => {
+    done = await measured(page, async () => {
         await page.setViewport({ width: 1000, height: 800 });
         await settle(page);
     });
-    figures.resizeLongest = Math.max(0, ...trace.tasks.map((task) => task[1] - task[0]));
+    figures.resizeLongest = done.longest;
     await page.close();
     figures.problems = problems;
     return figures;
 }
 
 // Picking the file in a page that has just opened, with the answers typed,
-// on fresh pages, the median of three: the work from the file input's
-// change event until the compositor has drawn the frame that shows the
-// run (the first frame the main thread began after the page showed it);
-// the longest task, and all the work, until the page has done everything
-// the pick caused (what follows that frame included) and been idle a while.
+// on fresh pages, the median of three: from the file input's change event
+// until the frame that shows the run is painted; the longest task, and the
+// time until the last frame that changed what the page shows, once the
+// page has done everything the pick caused and been idle a while.
 async function measurePick(browser, path) {
     const picks = [];
     for (let round = 0; round < 3; ++round) {
-        const { page } = await openPage(browser, options.page, { width: 1280, height: 800 });
-        await markInputs(page);
-        await page.select('#mode', 'both');
-        await page.type('#lotag', '1');
-        await page.type('#hitag', '1');
-        await settle(page);
-        const trace = await traced(page, async () => {
+        const { page } = await benchPage(browser);
+        await answerBoth(page);
+        const done = await measured(page, async () => {
             await pickMap(page, path);
             await settle(page, 400);
-        });
-        const change = trace.inputs.find((input) => input.type === 'change');
-        const holder = change && trace.tasks.find((task) => task[0] <= change.at && change.at <= task[1]);
-        const start = holder ? holder[0] : change ? change.at : trace.tasks[0][0];
-        const tasks = trace.tasks.filter((task) => task[0] >= start);
-        // Without the marks or the frames (an older page, a trace that lacks
-        // them) the pick is counted until the end.
-        // The frame that paints the run: the one begun in the task that
-        // showed it (a page that renders in its animation frames), or else the next.
-        const shown = trace.shown.find((at) => at >= start);
-        const showing = shown !== undefined && trace.tasks.find((task) => task[0] <= shown && shown <= task[1]);
-        const frame = shown !== undefined && trace.frames.find((one) => one.begun >= (showing ? showing[0] : shown));
-        const painted = frame ? frame.drawn : Infinity;
-        const sum = (list) => list.reduce((total, task) => total + task[1] - task[0], 0);
+        }, true);
+        const change = done.inputs.find((input) => input.type === 'change');
         picks.push({
-            work: sum(tasks.filter((task) => task[0] < painted)),
-            longest: Math.max(0, ...tasks.map((task) => task[1] - task[0])),
-            all: sum(tasks),
+            shown: change && change.run !== null ? change.run : Infinity,
+            longest: done.longest,
+            all: change ? done.lastShown - change.at : Infinity,
         });
         await page.close();
     }
     return {
-        pick: median(picks.map((one) => one.work)),
+        pick: median(picks.map((one) => one.shown)),
         pickLongest: median(picks.map((one) => one.longest)),
         pickAll: median(picks.map((one) => one.all)),
     };
@@ -287,18 +336,14 @@ async function measurePick(browser, path) {
 // each keystroke until every map has been searched again (#maps says so),
 // the longest task meanwhile, and the nodes with a row per map.
 async function measureMaps(browser, paths) {
-    const { page, problems } = await openPage(browser, options.page, { width: 1280, height: 800 });
+    const { page, problems } = await benchPage(browser);
     if (!(await page.$('#maps'))) {
         // A page without a list of maps, such as an older one measured for comparison.
         await page.close();
         return null;
     }
-    await markInputs(page);
-    await page.select('#mode', 'both');
-    await page.type('#lotag', '1');
-    await page.type('#hitag', '1');
-    const input = await page.$('#map');
-    await input.uploadFile(...paths);
+    await answerBoth(page);
+    await chooseFiles(page, paths);
     // The list makes only the rows in view; its row count says how many it holds.
     await page.waitForFunction((count) => document.querySelector('#maps').getAttribute('aria-rowcount') === String(count + 1) && document.querySelector('#maps').dataset.searched === 'all', { timeout: 60000 }, paths.length);
     // Every map's count follows from the answers in the frame that shows
@@ -315,7 +360,7 @@ async function measureMaps(browser, paths) {
     });
     await page.focus('#hitag');
     await settle(page);
-    const trace = await traced(page, async () => {
+    const done = await measured(page, async () => {
         for (let i = 0; i < 10; ++i) {
             await page.keyboard.press(i % 2 ? 'Backspace' : '2');
             await page.waitForFunction((n) => window.searchedAll.length >= n, { timeout: 20000 }, i + 1);
@@ -323,10 +368,11 @@ async function measureMaps(browser, paths) {
         }
     });
     const times = await page.evaluate(() => window.keyTimes.map((at, i) => window.searchedAll[i] - at));
+    await settle(page);
     const figures = {
         allSearched: median(times),
-        allSearchedMost: Math.max(...times),
-        longest: Math.max(0, ...trace.tasks.map((task) => task[1] - task[0])),
+        allSearchedMost: most(times),
+        longest: done.longest,
         nodes: await domNodes(page),
         rows: await page.$eval('#maps', (table) => Number(table.getAttribute('aria-rowcount')) - 1),
         problems,
@@ -335,9 +381,11 @@ async function measureMaps(browser, paths) {
     return figures;
 }
 
-// The resident size of the browser's renderers, in KiB: every process below
-// the browser's started as a renderer, as Linux's /proc tells.
-function rendererResident(browserPid) {
+// The resident size in KiB of each process below `browserPid` that renders
+// pages (Chromium's renderers, Firefox's content processes), by pid, as
+// Linux's /proc tells: its own memory, not the pages of the browser's
+// code and fonts that it maps (RssAnon, not VmRSS).
+function renderers(browserPid) {
     const children = new Map();
     for (const name of readdirSync('/proc')) {
         if (/^\d+$/.test(name)) {
@@ -350,12 +398,13 @@ function rendererResident(browserPid) {
             }
         }
     }
-    let total = 0;
+    const resident = new Map();
     const walk = (pid) => {
         for (const child of children.get(pid) || []) {
             try {
-                if (readFileSync(`/proc/${child}/cmdline`, 'utf8').includes('--type=renderer')) {
-                    total += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${child}/status`, 'utf8'))[1]);
+                const command = readFileSync(`/proc/${child}/cmdline`, 'utf8');
+                if (command.includes('--type=renderer') || command.includes('-isForBrowser')) {
+                    resident.set(child, Number(/RssAnon:\s+(\d+)/.exec(readFileSync(`/proc/${child}/status`, 'utf8'))[1]));
                 }
             } catch {
                 // A process gone meanwhile.
@@ -364,30 +413,59 @@ function rendererResident(browserPid) {
         }
     };
     walk(browserPid);
-    return total;
+    return resident;
+}
+
+// What the tab's process grew by since `before` (renderers()), in KiB: the
+// growth of the one that grew most, the others being the browser's spares.
+function tabGrowth(browserPid, before) {
+    let grown = 0;
+    for (const [pid, size] of renderers(browserPid)) {
+        grown = Math.max(grown, size - (before.get(pid) ?? 0));
+    }
+    return grown;
 }
 
 // A mod: `count` maps of 300 KB in a folder, picked with the folder input.
 // From the input's change event: the time until every row has its count and
 // the tags of every map are listed (#scope "all"), and the longest task
 // meanwhile; then the time from each keystroke until every row's count
-// follows (the total changes with it); the nodes; and the renderers' resident
-// size above that of the empty page, per map.
+// follows (the total changes with it); the nodes; and the tab's resident
+// size above that of the empty page, per map. Chromium's garbage is
+// collected first (through its DevTools protocol); Firefox is given a
+// second, in which it collects its own.
 async function measureMod(browser, folder, count) {
-    const { page, problems } = await openPage(browser, options.page, { width: 1280, height: 800 });
+    const { page, problems } = await benchPage(browser);
     if (!(await page.$('#maps-total'))) {
         // A page without a mod's table of maps, such as an older one measured for comparison.
         await page.close();
         return null;
     }
-    await markInputs(page);
-    const client = await page.createCDPSession();
-    const collect = async () => {
-        await client.send('HeapProfiler.collectGarbage');
-        await sleep(500);
+    const client = engineOf(page) === 'chromium' ? await page.createCDPSession() : null;
+    const pid = browser.process().pid;
+    // Chromium collects its garbage when told. Firefox collects it once the
+    // page has been idle some seconds: the tab's size is sampled each
+    // second until it fell and then held within 1% for two seconds (a page
+    // just opened: until it held), at most 12 s.
+    const collect = async (before, fall) => {
+        if (client) {
+            await client.send('HeapProfiler.collectGarbage');
+            await sleep(500);
+            return;
+        }
+        const sizes = [tabGrowth(pid, before)];
+        for (let waited = 0; waited < 12000; waited += 1000) {
+            await sleep(1000);
+            sizes.push(tabGrowth(pid, before));
+            const [a, b, c] = sizes.slice(-3);
+            const held = c !== undefined && Math.max(a, b, c) - Math.min(a, b, c) <= 0.01 * Math.abs(c);
+            if (held && (!fall || c < 0.99 * sizes[0])) {
+                return;
+            }
+        }
     };
-    await collect();
-    const empty = rendererResident(browser.process().pid);
+    await collect(new Map(), false);
+    const empty = renderers(pid);
     // The hitag search alone, so that each keystroke changes what the maps have found.
     await page.select('#mode', 'hitag');
     await page.type('#hitag', '1');
@@ -408,16 +486,12 @@ async function measureMod(browser, folder, count) {
             }
         }).observe(document.body, { attributes: true, childList: true, subtree: true });
     }, count);
-    let trace = await traced(page, async () => {
-        await (await page.$('#folder')).uploadFile(folder);
+    let done = await measured(page, async () => {
+        await chooseFolder(page, folder);
         await page.waitForFunction(() => window.allRead !== null, { timeout: 120000, polling: 200 });
-    });
+    }, true);
     const [changed, allRead] = await page.evaluate(() => [window.changed, window.allRead]);
-    // The tasks while the maps are read: from the change event's own on (the
-    // browser makes the input's list of files before it, in a task of its own).
-    const origin = trace.inputs.find((input) => input.type === 'change');
-    const reading = trace.tasks.filter((task) => origin && task[0] >= origin.at);
-    const figures = { pickToAll: allRead - changed, readingLongest: Math.max(0, ...reading.map((task) => task[1] - task[0])) };
+    const figures = { pickToAll: allRead - changed, readingLongest: done.longest };
 
     await page.evaluate(() => {
         window.keyTimes = [];
@@ -431,7 +505,7 @@ async function measureMod(browser, folder, count) {
     });
     await page.focus('#hitag');
     await settle(page);
-    trace = await traced(page, async () => {
+    done = await measured(page, async () => {
         for (let i = 0; i < 10; ++i) {
             await page.keyboard.press(i % 2 ? 'Backspace' : '2');
             await page.waitForFunction((n) => window.totals.length >= n, { timeout: 20000 }, i + 1);
@@ -439,28 +513,35 @@ async function measureMod(browser, folder, count) {
         }
     });
     const times = await page.evaluate(() => window.keyTimes.map((at, i) => window.totals[i] - at));
+    await settle(page);
+    // The keystrokes, one each way in turn, end where they began: the figures below are those of the search for 1.
+    const ended = await page.evaluate(() => [document.querySelector('#hitag').value, document.querySelector('#command').textContent]);
+    if (ended[0] !== '1') {
+        problems.push(`the keystrokes ended with the hitag field “${ended[0]}”, ${ended[1]}`);
+    }
     figures.keystroke = median(times);
-    figures.keystrokeMost = Math.max(...times);
-    figures.keystrokeLongest = Math.max(0, ...trace.tasks.map((task) => task[1] - task[0]));
+    figures.keystrokeMost = most(times);
+    figures.keystrokeLongest = done.longest;
     figures.nodes = await domNodes(page);
     figures.rows = await page.$eval('#maps', (table) => Number(table.getAttribute('aria-rowcount')) - 1);
-    await collect();
-    figures.perMapKiB = (rendererResident(browser.process().pid) - empty) / count;
+    await collect(empty, true);
+    figures.perMapKiB = tabGrowth(pid, empty) / count;
     figures.problems = problems;
     await page.close();
     return figures;
 }
 
+// The maps, written once for every browser measured.
 const work = mkdtempSync(join(tmpdir(), 'tagfind-web-bench-'));
-const session = await launch();
 const results = {};
+const phase = (name, since) => process.env.BENCH_DEBUG && console.log(`${name}: ${((Date.now() - since) / 1000).toFixed(1)} s`);
 try {
+    let since = Date.now();
+    const single = [];
     for (const [name, bytes] of [['full map', fullMap()], ['worst case', worstMap()]]) {
         const path = join(work, name.replace(' ', '-') + '.map');
         writeFileSync(path, bytes);
-        // A first run warms the browser's caches and compiles the page's code, as a second visit would.
-        await measureMap(session.browser, path);
-        results[name] = Object.assign(await measureMap(session.browser, path), await measurePick(session.browser, path));
+        single.push([name, path]);
     }
     const folder = join(work, 'maps');
     mkdirSync(folder);
@@ -470,82 +551,125 @@ try {
         // Every map full, its tags differing from map to map.
         writeFileSync(paths[i], fullMap(1 + (i % 3)));
     }
-    results.maps = await measureMaps(session.browser, paths);
     const mod = join(work, 'mod');
     mkdirSync(mod);
     const variants = [fullMap(1), fullMap(2), fullMap(3)];
     for (let i = 0; i < MOD_MAPS; ++i) {
         writeFileSync(join(mod, `level${String(i).padStart(4, '0')}.map`), variants[i % 3]);
     }
-    results.mod = await measureMod(session.browser, mod, MOD_MAPS);
+    phase('maps written', since);
+    for (const engine of BROWSERS) {
+        const started = Date.now();
+        const session = await launch(engine);
+        const figures = {};
+        try {
+            // A first, shorter run warms the browser's caches and compiles the page's code, as a second visit would.
+            since = Date.now();
+            await measureMap(session.browser, single[0][1], { warm: true });
+            phase(`${engine} warmed`, since);
+            for (const [name, path] of single) {
+                since = Date.now();
+                figures[name] = await measureMap(session.browser, path);
+                phase(`${engine} ${name}`, since);
+                since = Date.now();
+                Object.assign(figures[name], await measurePick(session.browser, path));
+                phase(`${engine} ${name} picks`, since);
+            }
+            since = Date.now();
+            figures.maps = await measureMaps(session.browser, paths);
+            phase(`${engine} 200 maps`, since);
+            since = Date.now();
+            figures.mod = await measureMod(session.browser, mod, MOD_MAPS);
+            phase(`${engine} mod`, since);
+            figures.version = await session.browser.version();
+        } finally {
+            await session.close();
+        }
+        figures.seconds = (Date.now() - started) / 1000;
+        results[engine] = figures;
+    }
 } finally {
-    await session.close();
     rmSync(work, { recursive: true, force: true });
 }
 
 const ms = (value) => value.toFixed(1);
+// A longest task where the browser reports only those of 50 ms or more,
+// and reported none, is under 50 ms.
+const LONG = 50;
+const task = (value, longTasks) => (longTasks && value < LONG ? `<${LONG}` : ms(value));
+// Each row: its title, its figure, the figure as shown, its target.
 const rows = [
-    ['pick the file, work to painted', (f) => ms(f.pick), TARGETS.pick],
-    ['pick the file, longest task', (f) => ms(f.pickLongest), TARGETS.task],
-    ['pick the file, all its work', (f) => ms(f.pickAll), null],
-    ['keystroke, median work to painted', (f) => ms(f.keystrokeMedian), TARGETS.keystroke],
-    ['keystroke, most work to painted', (f) => ms(f.keystrokeMax), null],
-    ['keystroke, longest task', (f) => ms(f.keystrokeLongest), TARGETS.task],
-    ['pointing at lines, longest task', (f) => ms(f.hoverLongest), TARGETS.task],
-    ['arrow key on a line, median work', (f) => ms(f.arrowMedian), null],
-    ['arrow key on a line, longest task', (f) => ms(f.arrowLongest), TARGETS.task],
-    ['resize, longest task', (f) => ms(f.resizeLongest), TARGETS.task],
-    ['DOM nodes before a map', (f) => String(f.nodesBefore), null],
-    ['DOM nodes after the search', (f) => String(f.nodes), TARGETS.nodes],
-    ['DOM nodes after walking 60 lines', (f) => String(f.nodesWalked), TARGETS.nodes],
+    ['pick the file, to painted', (f) => f.pick, ms, TARGETS.pick],
+    ['pick the file, longest task', (f) => f.pickLongest, task, TARGETS.task],
+    ['pick the file, to all shown', (f) => f.pickAll, ms, null],
+    ['keystroke, median work to painted', (f) => f.keystrokeMedian, ms, TARGETS.keystroke],
+    ['keystroke, most work to painted', (f) => f.keystrokeMax, ms, null],
+    ['keystroke, median to painted', (f) => f.keystrokeShown, ms, null],
+    ['keystroke, most to painted', (f) => f.keystrokeShownMost, ms, null],
+    ['keystroke, longest task', (f) => f.keystrokeLongest, task, TARGETS.task],
+    ['pointing at lines, longest task', (f) => f.hoverLongest, task, TARGETS.task],
+    ['arrow key on a line, median to painted', (f) => f.arrowMedian, ms, null],
+    ['arrow key on a line, longest task', (f) => f.arrowLongest, task, TARGETS.task],
+    ['resize, longest task', (f) => f.resizeLongest, task, TARGETS.task],
+    ['DOM nodes before a map', (f) => f.nodesBefore, String, null],
+    ['DOM nodes after the search', (f) => f.nodes, String, TARGETS.nodes],
+    ['DOM nodes after walking 60 lines', (f) => f.nodesWalked, String, TARGETS.nodes],
 ];
-const maps = results.maps || { allSearched: NaN, allSearchedMost: NaN, longest: NaN, rows: 0, nodes: 0, problems: ['no list of maps'] };
-delete results.maps;
-const mod = results.mod || { pickToAll: NaN, readingLongest: NaN, keystroke: NaN, keystrokeMost: NaN, keystrokeLongest: NaN, rows: 0, nodes: 0, perMapKiB: NaN, problems: ['no table of a mod'] };
-delete results.mod;
-const names = Object.keys(results);
-console.log(['figure (ms or nodes)'.padEnd(36), ...names.map((name) => name.padStart(11)), 'target'.padStart(8)].join(''));
+const MAPS = ['full map', 'worst case'];
+const columns = BROWSERS.flatMap((engine) => MAPS.map((name) => [engine, name]));
+const title = 40;
+const cell = 12;
+console.log([''.padEnd(title), ...BROWSERS.map((engine) => engine.padStart(cell * MAPS.length))].join(''));
+console.log(['figure (ms or nodes)'.padEnd(title), ...columns.map(([, name]) => name.padStart(cell)), 'target'.padStart(8)].join(''));
 const over = [];
-for (const [title, get, target] of rows) {
-    console.log([title.padEnd(36), ...names.map((name) => get(results[name]).padStart(11)), String(target ?? '').padStart(8)].join(''));
-    for (const name of names) {
-        // Times vary with the machine's load: twice the target fails. A
-        // node count does not vary: its target is the limit.
+for (const [label, get, shown, target] of rows) {
+    const cells = columns.map(([engine, name]) => shown(get(results[engine][name]), results[engine][name].longTasks));
+    console.log([label.padEnd(title), ...cells.map((text) => text.padStart(cell)), String(target ?? '').padStart(8)].join(''));
+    for (const [k, [engine, name]] of columns.entries()) {
+        // Times vary with the machine's load: twice the target fails (and
+        // so does no figure at all). A node count does not vary: its target
+        // is the limit.
         const limit = target === TARGETS.nodes ? target : 2 * target;
-        if (target !== null && Number(get(results[name])) > limit) {
-            over.push(`${name}: ${title} is ${get(results[name])}, over its limit ${limit} (target ${target})`);
+        if (target !== null && !(get(results[engine][name]) <= limit)) {
+            over.push(`${engine}, ${name}: ${label} is ${cells[k]}, over its limit ${limit} (target ${target})`);
         }
     }
 }
-for (const name of names) {
-    console.log(`${name}: ${results[name].lines} report lines, ${results[name].keystrokes} keystrokes; focus walked to sector ${results[name].focusedSector}`);
-    for (const problem of results[name].problems) {
-        over.push(`${name}: ${problem}`);
+for (const engine of BROWSERS) {
+    const figures = results[engine];
+    console.log(`${engine} (${figures.version}), measured in ${Math.round(figures.seconds)} s:`);
+    for (const name of MAPS) {
+        console.log(`  ${name}: ${figures[name].lines} report lines, ${figures[name].keystrokes} keystrokes; focus walked to sector ${figures[name].focusedSector}`);
+        for (const problem of figures[name].problems) {
+            over.push(`${engine}, ${name}: ${problem}`);
+        }
     }
+    const maps = figures.maps || { allSearched: NaN, allSearchedMost: NaN, longest: NaN, rows: 0, nodes: 0, problems: ['no list of maps'] };
+    const mod = figures.mod || { pickToAll: NaN, readingLongest: NaN, keystroke: NaN, keystrokeMost: NaN, keystrokeLongest: NaN, rows: 0, nodes: 0, perMapKiB: NaN, problems: ['no table of a mod'] };
+    console.log(
+        `  200 maps of 300 KB: every map searched again ${ms(maps.allSearched)} ms after a keystroke (median; at most ${ms(maps.allSearchedMost)}; target 200), ` +
+            `longest task ${task(maps.longest, figures[MAPS[0]].longTasks)} ms (target 50), ${maps.rows} rows, ${maps.nodes} DOM nodes`,
+    );
+    if (!(maps.allSearched <= 2 * 200) || !(maps.longest <= 2 * TARGETS.task) || maps.rows !== 200) {
+        over.push(`${engine}, 200 maps: searched again in ${ms(maps.allSearched)} ms, longest task ${ms(maps.longest)} ms, ${maps.rows} rows`);
+    }
+    for (const problem of maps.problems) {
+        over.push(`${engine}, 200 maps: ${problem}`);
+    }
+    console.log(
+        `  ${MOD_MAPS} maps of 300 KB: every row and every map's tags ${ms(mod.pickToAll)} ms after the pick (target ${TARGETS.modPick}), longest task while read ${task(mod.readingLongest, figures[MAPS[0]].longTasks)} ms (target ${TARGETS.task}); ` +
+            `every row ${ms(mod.keystroke)} ms after a keystroke (median; at most ${ms(mod.keystrokeMost)}; target ${TARGETS.modKeystroke}), longest task ${task(mod.keystrokeLongest, figures[MAPS[0]].longTasks)} ms; ` +
+            `${mod.rows} rows, ${mod.nodes} DOM nodes (target ${TARGETS.nodes}); the tab ${ms(mod.perMapKiB)} KiB a map above an empty page (target ${TARGETS.modKiB})`,
+    );
+    if (!(mod.pickToAll <= 2 * TARGETS.modPick) || !(mod.readingLongest <= 2 * TARGETS.task) || !(mod.keystroke <= 2 * TARGETS.modKeystroke) || mod.nodes > TARGETS.nodes || !(mod.perMapKiB <= TARGETS.modKiB) || mod.rows !== MOD_MAPS) {
+        over.push(`${engine}, ${MOD_MAPS} maps: ${ms(mod.pickToAll)} ms to every row, longest task ${ms(mod.readingLongest)} ms, keystroke ${ms(mod.keystroke)} ms, ${mod.nodes} nodes, ${ms(mod.perMapKiB)} KiB a map, ${mod.rows} rows`);
+    }
+    for (const problem of mod.problems) {
+        over.push(`${engine}, ${MOD_MAPS} maps: ${problem}`);
+    }
+    figures.maps = maps;
+    figures.mod = mod;
 }
-console.log(
-    `200 maps of 300 KB: every map searched again ${ms(maps.allSearched)} ms after a keystroke (median; at most ${ms(maps.allSearchedMost)}; target 200), ` +
-        `longest task ${ms(maps.longest)} ms (target 50), ${maps.rows} rows, ${maps.nodes} DOM nodes`,
-);
-if (maps.allSearched > 2 * 200 || maps.longest > 2 * TARGETS.task || maps.rows !== 200) {
-    over.push(`200 maps: searched again in ${ms(maps.allSearched)} ms, longest task ${ms(maps.longest)} ms, ${maps.rows} rows`);
-}
-for (const problem of maps.problems) {
-    over.push(`200 maps: ${problem}`);
-}
-console.log(
-    `${MOD_MAPS} maps of 300 KB: every row and every map's tags ${ms(mod.pickToAll)} ms after the pick (target ${TARGETS.modPick}), longest task while read ${ms(mod.readingLongest)} ms (target ${TARGETS.task}); ` +
-        `every row ${ms(mod.keystroke)} ms after a keystroke (median; at most ${ms(mod.keystrokeMost)}; target ${TARGETS.modKeystroke}), longest task ${ms(mod.keystrokeLongest)} ms; ` +
-        `${mod.rows} rows, ${mod.nodes} DOM nodes (target ${TARGETS.nodes}); the tab ${ms(mod.perMapKiB)} KiB a map above an empty page (target ${TARGETS.modKiB})`,
-);
-if (!(mod.pickToAll <= 2 * TARGETS.modPick) || mod.readingLongest > 2 * TARGETS.task || mod.keystroke > 2 * TARGETS.modKeystroke || mod.nodes > TARGETS.nodes || mod.perMapKiB > TARGETS.modKiB || mod.rows !== MOD_MAPS) {
-    over.push(`${MOD_MAPS} maps: ${ms(mod.pickToAll)} ms to every row, longest task ${ms(mod.readingLongest)} ms, keystroke ${ms(mod.keystroke)} ms, ${mod.nodes} nodes, ${ms(mod.perMapKiB)} KiB a map, ${mod.rows} rows`);
-}
-for (const problem of mod.problems) {
-    over.push(`${MOD_MAPS} maps: ${problem}`);
-}
-results.maps = maps;
-results.mod = mod;
 if (options.json) {
     writeFileSync(resolve(options.json), JSON.stringify(results, null, 2));
 }

@@ -1,18 +1,56 @@
-// Opens the page in the system's Chromium, as a user opens it from disk, and
-// drives it through its hooks: #map, #mode, #lotag, #hitag, #report, .match.
-// Any request that leaves the disk, and any error or warning that the page
-// logs, is recorded as a problem for the caller to fail on.
+// Opens the page in the system's Chromium or Firefox ESR, as a user opens it
+// from disk, and drives it through its hooks: #map, #mode, #lotag, #hitag,
+// #report, .match. Any request that leaves the disk, and any error or
+// warning that the page logs, is recorded as a problem for the caller to
+// fail on.
+//
+// Every script takes --browser chromium|firefox (chromium unless given).
+// Chromium is driven through its DevTools protocol, Firefox through
+// WebDriver BiDi; where the two cannot be driven the same way (a folder
+// picked, a drop, a download, the colour scheme, the pixel ratio), the
+// helpers here do the same thing another way, so that a test calls one
+// helper whichever browser runs it.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join, relative } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
 
 import puppeteer from 'puppeteer-core';
 
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+export const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
+export const ENGINES = ['chromium', 'firefox'];
 
-export async function launch() {
+// The option every script takes, for its own parseArgs.
+export const BROWSER_OPTION = { browser: { type: 'string', default: 'chromium' } };
+
+// The browsers named by --browser, in its order: one, or for the
+// benchmark several, comma separated.
+export function browsersNamed(value = 'chromium') {
+    const named = value.split(',').filter(Boolean);
+    for (const name of named) {
+        if (!ENGINES.includes(name)) {
+            console.error(`--browser ${value}: each must be one of ${ENGINES.join(', ')}`);
+            process.exit(2);
+        }
+    }
+    return named.length ? named : ['chromium'];
+}
+export const BROWSERS = browsersNamed(parseArgs({ options: BROWSER_OPTION, strict: false, allowPositionals: true }).values.browser);
+// The browser this run of a test script drives.
+export const ENGINE = BROWSERS[0];
+
+// What each message of a page's content security policy, refusing what it
+// names, begins with in the two browsers' consoles.
+export const POLICY_MESSAGE = /Content Security Policy|Content-Security-Policy: /;
+
+// What each launched browser is: { engine, downloads }.
+const launched = new WeakMap();
+export const engineOf = (pageOrBrowser) => launched.get(typeof pageOrBrowser.browser === 'function' ? pageOrBrowser.browser() : pageOrBrowser).engine;
+
+async function launchChromium() {
     const profile = mkdtempSync(join(tmpdir(), 'tagfind-chromium-'));
     const args = [
         '--headless',
@@ -31,27 +69,195 @@ export async function launch() {
     }
     // headless is left to the flag above, so that the flags are the ones listed.
     const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: false, args });
+    return { browser, folders: [profile] };
+}
+
+// Firefox, its own profile made by puppeteer with the preferences below; its
+// downloads go to a folder of their own, from which downloaded() takes them.
+// A colour scheme is a preference of the whole browser, so `scheme` is the
+// one it starts with (a check in the other one has a browser of its own).
+async function launchFirefox(scheme) {
+    const downloads = mkdtempSync(join(tmpdir(), 'tagfind-firefox-downloads-'));
+    const browser = await puppeteer.launch({
+        browser: 'firefox',
+        protocol: 'webDriverBiDi',
+        executablePath: FIREFOX,
+        headless: true,
+        extraPrefsFirefox: {
+            // Firefox's own setting, which puppeteer turns off: a file: page
+            // is of an origin of its own, as for anyone who opens it.
+            'security.fileuri.strict_origin_policy': true,
+            'layout.css.prefers-color-scheme.content-override': scheme === 'dark' ? 0 : 1,
+            // Time stamps to the microsecond, as Chromium's, for the benchmark.
+            'privacy.reduceTimerPrecision': false,
+            'browser.download.dir': downloads,
+            'browser.download.folderList': 2,
+            'browser.download.useDownloadDir': true,
+            'browser.download.always_ask_before_handling_new_types': false,
+            'browser.download.start_downloads_in_tmp_dir': false,
+        },
+    });
+    return { browser, downloads, folders: [downloads] };
+}
+
+// `engine` (ENGINE unless given) in the colour scheme `scheme`.
+export async function launch(engine = ENGINE, { scheme = 'light' } = {}) {
+    const { browser, downloads = null, folders } = engine === 'firefox' ? await launchFirefox(scheme) : await launchChromium();
+    launched.set(browser, { engine, downloads, scheme });
     return {
         browser,
+        engine,
         async close() {
             await browser.close();
-            rmSync(profile, { recursive: true, force: true });
+            for (const folder of folders) {
+                rmSync(folder, { recursive: true, force: true });
+            }
         },
     };
 }
 
+// In Firefox each of puppeteer's lookups by selector costs tens of
+// milliseconds over BiDi (it has the document fetched and serialized
+// anew, and a handle made and dropped for every element found), and the
+// tests make thousands of them: there the page's methods that take a
+// selector do what puppeteer's do, the same way, in one call into the page
+// each. The function given is run as the caller wrote it, inside one made
+// here around it (the page's policy lets nothing be compiled in the page).
+function lookupsInOneCall(page) {
+    const inPage = (body) => new Function('selector', '...args', body);
+    const one = `const element = document.querySelector(selector);
+        if (!element) {
+            throw new Error('failed to find element matching selector "' + selector + '"');
+        }`;
+    page.$eval = (selector, fn, ...args) => page.evaluate(inPage(`${one} return (${fn})(element, ...args);`), selector, ...args);
+    page.$$eval = (selector, fn, ...args) => page.evaluate(inPage(`return (${fn})([...document.querySelectorAll(selector)], ...args);`), selector, ...args);
+    page.focus = (selector) => page.evaluate(inPage(`${one} element.focus();`), selector);
+    page.type = async (selector, text, options) => {
+        await page.focus(selector);
+        await page.keyboard.type(text, options);
+    };
+    // As puppeteer selects: the first option of each value, then input and change.
+    page.select = (selector, ...values) =>
+        page.evaluate(
+            inPage(`${one}
+            if (!(element instanceof HTMLSelectElement)) {
+                throw new Error('Element is not a <select> element.');
+            }
+            const chosen = [];
+            for (const option of element.options) {
+                option.selected = false;
+            }
+            for (const option of element.options) {
+                if (args.includes(option.value) && (element.multiple || !chosen.length)) {
+                    option.selected = true;
+                    chosen.push(option.value);
+                }
+            }
+            element.dispatchEvent(new Event('input', { bubbles: true }));
+            element.dispatchEvent(new Event('change', { bubbles: true }));
+            return chosen;`),
+            selector,
+            ...values,
+        );
+    // As puppeteer points: scrolled to the middle of the view unless wholly
+    // in it (as an IntersectionObserver sees it), then at the middle of its
+    // first box in the view.
+    const point = (selector) =>
+        page.evaluate(
+            inPage(`${one}
+            return new Promise((done) => {
+                const observer = new IntersectionObserver(([entry]) => {
+                    observer.disconnect();
+                    if (entry.intersectionRatio !== 1) {
+                        element.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' });
+                    }
+                    for (const box of element.getClientRects()) {
+                        const left = Math.max(box.left, 0);
+                        const top = Math.max(box.top, 0);
+                        const right = Math.min(box.right, document.documentElement.clientWidth);
+                        const bottom = Math.min(box.bottom, document.documentElement.clientHeight);
+                        if (right > left && bottom > top) {
+                            done({ x: (left + right) / 2, y: (top + bottom) / 2 });
+                            return;
+                        }
+                    }
+                    done(null);
+                });
+                observer.observe(element);
+            });`),
+            selector,
+        ).then((at) => {
+            if (!at) {
+                throw new Error(`${selector} is not visible`);
+            }
+            return at;
+        });
+    page.click = async (selector, options) => {
+        const { x, y } = await point(selector);
+        await page.mouse.click(x, y, options);
+    };
+    page.hover = async (selector) => {
+        const { x, y } = await point(selector);
+        await page.mouse.move(x, y);
+    };
+    // As puppeteer waits: polled in each frame (or every `polling` ms), until
+    // `timeout` (30 s) has passed; a handle on the value it gave.
+    page.waitForFunction = (fn, { polling = 'raf', timeout = 30000 } = {}, ...args) =>
+        page.evaluateHandle(
+            new Function('polling', 'timeout', '...args', `
+            const predicate = (${typeof fn === 'string' ? `() => (${fn})` : fn});
+            return new Promise((done, failed) => {
+                const until = setTimeout(() => failed(new Error('Waiting failed: ' + timeout + 'ms exceeded')), timeout);
+                const poll = async () => {
+                    let value;
+                    try {
+                        value = await predicate(...args);
+                    } catch (error) {
+                        clearTimeout(until);
+                        failed(error);
+                        return;
+                    }
+                    if (value) {
+                        clearTimeout(until);
+                        done(value);
+                    } else if (polling === 'raf') {
+                        requestAnimationFrame(poll);
+                    } else {
+                        setTimeout(poll, polling);
+                    }
+                };
+                poll();
+            });`),
+            polling,
+            timeout,
+            ...args,
+        );
+}
+
 // A fresh tab on the page at `indexHtml`, of the given size, opened at
-// `address` (the page's own, with a fragment) where one is given.
-export async function openPage(browser, indexHtml, { width = 1200, height = 900 } = {}, address = pathToFileURL(indexHtml).href) {
+// `address` (the page's own, with a fragment) where one is given; in
+// Chromium, in the colour scheme `scheme` where one is given (a Firefox
+// browser has its scheme from the start: see launch).
+export async function openPage(browser, indexHtml, { width = 1200, height = 900 } = {}, address = pathToFileURL(indexHtml).href, { scheme } = {}) {
+    const engine = engineOf(browser);
     const page = await browser.newPage();
+    if (engine === 'firefox') {
+        lookupsInOneCall(page);
+    }
     const problems = [];
     await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    if (scheme && engine === 'chromium') {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    }
     await page.setRequestInterception(true);
     page.on('request', (request) => {
-        if (request.url().startsWith('file:')) {
+        const url = request.url();
+        // Firefox draws a list's markers with a font of its own, which it
+        // loads from a data: address; the page's policy allows it no font.
+        if (url.startsWith('file:') || (engine === 'firefox' && url.startsWith('data:font/'))) {
             request.continue();
         } else {
-            problems.push(`request for ${request.url().slice(0, 80)}`);
+            problems.push(`request for ${url.slice(0, 80)}`);
             request.abort();
         }
     });
@@ -66,22 +272,44 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
 }
 
 // A run of checks, each on a fresh tab of the page at `indexHtml` (of
-// `size`, unless a check asks for another): a check
-// passes when its body throws nothing and the page made no request and
-// logged no error (but those that `allowed` matches). `close` closes the
-// browser and removes `work`; `report`, after it, ends the process, failing
-// if any check did.
+// `size`, unless a check asks for another), in the browser of --browser: a
+// check passes when its body throws nothing and the page made no request
+// and logged no error (but those that `allowed` matches). A check in the
+// dark colour scheme says so (`scheme: 'dark'`); one that cannot run in a
+// browser names it with the reason (`skip: { firefox: 'why' }`), and is
+// counted and named as skipped, never passed. `close` closes the browser
+// and removes `work`; `report`, after it, ends the process, failing if any
+// check did.
 export async function checks(indexHtml, work, { size: pageSize } = {}) {
-    const session = await launch();
+    const session = await launch(ENGINE);
+    // Firefox's colour scheme is its whole profile's: a dark check has a
+    // second browser, started the first time one asks for it.
+    let dark = null;
+    const browserFor = async (scheme) => {
+        if (ENGINE !== 'firefox' || scheme !== 'dark') {
+            return session.browser;
+        }
+        dark = dark || launch(ENGINE, { scheme: 'dark' });
+        return (await dark).browser;
+    };
     const failures = [];
+    const skipped = [];
+    let passed = 0;
     return {
-        async check(title, body, { size = pageSize, allowed } = {}) {
-            const { page, problems } = await openPage(session.browser, indexHtml, size);
+        async check(title, body, { size = pageSize, allowed, scheme, skip = {} } = {}) {
+            if (skip[ENGINE]) {
+                skipped.push(title);
+                console.log(`skip  ${title}\n      not in ${ENGINE}: ${skip[ENGINE]}`);
+                return;
+            }
+            const started = Date.now();
+            const { page, problems } = await openPage(await browserFor(scheme), indexHtml, size, undefined, { scheme });
             try {
                 await body(page);
                 const unexpected = problems.filter((problem) => !(allowed && allowed.test(problem)));
                 assert.deepEqual(unexpected, [], 'the page made a request or logged an error');
-                console.log(`ok    ${title}`);
+                passed += 1;
+                console.log(`ok    ${title}${process.env.TAGFIND_TIMES ? ` (${Date.now() - started} ms)` : ''}`);
             } catch (error) {
                 failures.push(title);
                 console.log(`FAIL  ${title}\n${[error.message, ...problems].join('\n').replace(/^/gm, '      ')}`);
@@ -91,9 +319,13 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
         },
         async close() {
             await session.close();
+            if (dark) {
+                await (await dark).close();
+            }
             rmSync(work, { recursive: true, force: true });
         },
         report() {
+            console.log(`${ENGINE}: ${passed} passed, ${failures.length} failed, ${skipped.length} skipped${skipped.length ? `: ${skipped.join('; ')}` : ''}`);
             if (failures.length) {
                 console.log(`${failures.length} failed: ${failures.join('; ')}`);
                 process.exit(1);
@@ -103,11 +335,144 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
     };
 }
 
+// Files for Firefox to hand to the page as its own, from a file input of
+// the harness's that BiDi's input.setFiles fills (it takes files, not
+// folders): a handle on the array of their File objects, in the order of
+// `paths`. The input is gone again before the page's next task.
+async function filesInPage(page, paths) {
+    const staging = await page.evaluateHandle(() => {
+        const input = document.createElement('input');
+        input.type = 'file';
+        input.multiple = true;
+        input.hidden = true;
+        document.body.append(input);
+        return input;
+    });
+    try {
+        if (paths.length) {
+            await staging.uploadFile(...paths);
+        }
+        return await page.evaluateHandle((input) => [...input.files], staging);
+    } finally {
+        await staging.evaluate((input) => input.remove());
+        await staging.dispose();
+    }
+}
+
+// Gives `input` (a selector) the files in the array `files` (a handle) as
+// the user's pick, and tells the page as the browser does.
+async function giveFiles(page, selector, files) {
+    await page.evaluate(
+        (selector, files) => {
+            const input = document.querySelector(selector);
+            const transfer = new DataTransfer();
+            files.forEach((file) => transfer.items.add(file));
+            input.files = transfer.files;
+            input.dispatchEvent(new Event('input', { bubbles: true }));
+            input.dispatchEvent(new Event('change', { bubbles: true }));
+        },
+        selector,
+        files,
+    );
+}
+
+// In Firefox, a folder given as a map: the file chooser picks no folder, and
+// a file the browser cannot read is one gone from disk once picked.
+async function goneFile(page, folder) {
+    const stand = join(mkdtempSync(join(tmpdir(), 'tagfind-gone-')), basename(folder));
+    // Not empty: an empty file's bytes are known without reading it.
+    writeFileSync(stand, 'gone');
+    try {
+        return await filesInPage(page, [stand]);
+    } finally {
+        rmSync(join(stand, '..'), { recursive: true, force: true });
+    }
+}
+
+// Picks `paths` with the file input `selector` (#map unless given) as a user
+// does, without waiting for what follows. A folder among them is given as
+// a file that cannot be read, as Chromium gives one.
+export async function chooseFiles(page, paths, selector = '#map') {
+    const input = await page.$(selector);
+    if (engineOf(page) === 'chromium' || !paths.some((path) => statSync(path).isDirectory())) {
+        await input.uploadFile(...paths);
+        return;
+    }
+    const handles = [];
+    for (const path of paths) {
+        handles.push(statSync(path).isDirectory() ? await goneFile(page, path) : await filesInPage(page, [path]));
+    }
+    const files = await page.evaluateHandle((...lists) => lists.flat(), ...handles);
+    await giveFiles(page, selector, files);
+}
+
+// Every file below `root`, its path from `root`'s parent with / between
+// names (as a folder input gives webkitRelativePath), sorted.
+function filesBelow(root) {
+    const found = [];
+    const walk = (folder) => {
+        for (const name of readdirSync(folder).sort()) {
+            const path = join(folder, name);
+            if (statSync(path).isDirectory()) {
+                walk(path);
+            } else {
+                found.push(path);
+            }
+        }
+    };
+    walk(root);
+    return found.map((path) => ({ path, relative: relative(join(root, '..'), path).split(/[\\/]/).join('/') }));
+}
+
+// Picks the folder `root` with the folder input `selector` (#folder unless
+// given), without waiting for what follows. WebDriver BiDi gives a folder
+// input no folder: in Firefox its files are given as a folder input gives
+// them, each with its path in the folder (webkitRelativePath).
+export async function chooseFolder(page, root, selector = '#folder') {
+    if (engineOf(page) === 'chromium') {
+        await (await page.$(selector)).uploadFile(root);
+        return;
+    }
+    const files = filesBelow(root);
+    const handle = await filesInPage(page, files.map((file) => file.path));
+    await page.evaluate(
+        (list, paths) => list.forEach((file, i) => Object.defineProperty(file, 'webkitRelativePath', { value: paths[i], configurable: true })),
+        handle,
+        files.map((file) => file.relative),
+    );
+    await giveFiles(page, selector, handle);
+}
+
+// Drops the files at `paths` on the page at `where` ({ x, y }), as a user
+// drags them from a file manager. Firefox's BiDi has no drag of files: the
+// drop's events are made in the page, with the files in their DataTransfer.
+export async function dropFiles(page, where, paths) {
+    if (engineOf(page) === 'chromium') {
+        const data = { items: [], files: paths, dragOperationsMask: 1 };
+        await page.mouse.dragEnter(where, data);
+        await page.mouse.dragOver(where, data);
+        await page.mouse.drop(where, data);
+        return;
+    }
+    const files = await filesInPage(page, paths);
+    await page.evaluate(
+        ({ x, y }, files) => {
+            const transfer = new DataTransfer();
+            files.forEach((file) => transfer.items.add(file));
+            const target = document.elementFromPoint(x, y) || document.body;
+            for (const type of ['dragenter', 'dragover', 'drop']) {
+                target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, composed: true, clientX: x, clientY: y, dataTransfer: transfer }));
+            }
+        },
+        where,
+        files,
+    );
+}
+
 // Picks the file at `path` as the map (or several files, the first shown)
 // and waits for the run that follows, as shownAfter does.
 export async function pickMap(page, ...paths) {
-    const input = await page.$('#map');
-    await shownAfter(page, () => input.uploadFile(...paths));
+    await shownAfter(page, () => chooseFiles(page, paths));
 }
 
 // Does `action` (a pick of maps, a click) and waits for the run that follows,
@@ -140,6 +505,24 @@ export async function shownAfter(page, action) {
             }),
         runs,
     );
+}
+
+// Sets the viewport so that the page is laid out `width` pixels wide (and
+// `height` high), as beside a classic scrollbar of the viewport's width
+// less `width`, whatever scrollbar the browser draws (Chromium here none,
+// Firefox a classic one of 12 pixels): the viewport's width, which media
+// queries read.
+export async function layOutIn(page, width, height) {
+    let viewport = width;
+    for (let tries = 0; tries < 3; ++tries) {
+        await page.setViewport({ width: viewport, height, deviceScaleFactor: 1 });
+        const laid = await page.evaluate(() => document.documentElement.clientWidth);
+        if (laid === width) {
+            return viewport;
+        }
+        viewport += width - laid;
+    }
+    throw new Error(`the page is not laid out in ${width} pixels`);
 }
 
 // Waits until the page has drawn `count` frames: what an input changes may be
@@ -187,25 +570,65 @@ export async function screenshotExample(page, exampleMap, path, width) {
 }
 
 // Clicks `button` and waits for the one file the page saves, into `folder`:
-// its name, as the bytes the file system holds.
+// its name, as the bytes the file system holds. Chromium saves it there as
+// told; Firefox, into its profile's download folder, whence it is moved
+// once whole (Firefox writes it as NAME.part first).
 export async function downloaded(page, button, folder) {
-    const client = await page.browser().target().createCDPSession();
-    try {
-        const ended = new Promise((done) => {
-            client.on('Browser.downloadProgress', (event) => {
-                if (event.state === 'completed' || event.state === 'canceled') {
-                    done(event.state);
-                }
-            });
-        });
-        await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+    const { engine, downloads } = launched.get(page.browser());
+    if (engine === 'firefox') {
+        for (const left of readdirSync(downloads)) {
+            rmSync(join(downloads, left), { recursive: true, force: true });
+        }
         await page.click(button);
-        const state = await Promise.race([ended, new Promise((done) => setTimeout(() => done('no download within 10 s'), 10000))]);
-        assert.equal(state, 'completed', `${button} saved no file`);
-    } finally {
-        await client.detach();
+        let saved = [];
+        for (let waited = 0; waited < 10000; waited += 25) {
+            const names = readdirSync(downloads, { encoding: 'buffer' });
+            saved = names.filter((name) => !name.toString('utf8').endsWith('.part'));
+            if (saved.length && saved.length === names.length) {
+                break;
+            }
+            await new Promise((done) => setTimeout(done, 25));
+        }
+        assert.equal(saved.length, 1, `${button} saved ${saved.length} files`);
+        mkdirSync(folder, { recursive: true });
+        renameSync(Buffer.concat([Buffer.from(downloads + '/'), saved[0]]), Buffer.concat([Buffer.from(folder + '/'), saved[0]]));
+    } else {
+        const client = await page.browser().target().createCDPSession();
+        try {
+            const ended = new Promise((done) => {
+                client.on('Browser.downloadProgress', (event) => {
+                    if (event.state === 'completed' || event.state === 'canceled') {
+                        done(event.state);
+                    }
+                });
+            });
+            await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+            await page.click(button);
+            const state = await Promise.race([ended, new Promise((done) => setTimeout(() => done('no download within 10 s'), 10000))]);
+            assert.equal(state, 'completed', `${button} saved no file`);
+        } finally {
+            await client.detach();
+        }
     }
     const saved = readdirSync(folder, { encoding: 'buffer' });
     assert.equal(saved.length, 1, `the download folder holds ${saved.length} files`);
     return saved[0];
+}
+
+// Sets the page's device pixel ratio to `ratio`, its viewport's size kept,
+// as a move to a screen of another density does.
+export async function setPixelRatio(page, ratio) {
+    const { width, height } = page.viewport();
+    if (engineOf(page) === 'firefox') {
+        await page.setViewport({ width, height, deviceScaleFactor: ratio });
+        return;
+    }
+    // The session stays open with the tab: the emulation lasts as long as it.
+    const client = await page.createCDPSession();
+    await client.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
+    // Chromium's emulation changes the ratio without evaluating the media
+    // queries again, as a move to another screen does (nor does it tell a
+    // ResizeObserver of device pixels): emulating the media type anew, still
+    // none, makes it evaluate them, and changes nothing else.
+    await client.send('Emulation.setEmulatedMedia', { media: '' });
 }

@@ -20,10 +20,10 @@ import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
 import { mapFile, range, writeMod } from './maps.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' } } });
+const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' } } });
 if (!options.page) {
     console.error('usage: node design_test.mjs --page INDEX_HTML');
     process.exit(2);

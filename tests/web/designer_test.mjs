@@ -19,17 +19,10 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import * as harness from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFiles, chooseFolder, frames, openPage, search, shownAfter } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 
-const { checks, frames, openPage, search, shownAfter } = harness;
-// A folder picked as the harness picks one in the browser it runs, where
-// it knows how (a folder reaches Firefox as its files with their paths);
-// or else through the input itself.
-const chooseFolder = harness.chooseFolder || (async (page, root) => (await page.$('#folder')).uploadFile(root));
-const chooseFiles = harness.chooseFiles || (async (page, paths) => (await page.$('#map')).uploadFile(...paths));
-
-const { values: options } = parseArgs({ options: { page: { type: 'string' }, ...(harness.BROWSER_OPTION || {}) } });
+const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' } } });
 if (!options.page) {
     console.error('usage: node designer_test.mjs --page INDEX_HTML');
     process.exit(2);

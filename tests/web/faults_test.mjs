@@ -23,11 +23,11 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, ENGINE, POLICY_MESSAGE, checks, downloaded, frames, pickMap, search, setPixelRatio, shownAfter } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' }, tool: { type: 'string' } } });
+const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.tool) {
     console.error('usage: node faults_test.mjs --page INDEX_HTML --tool TAGFIND');
     process.exit(2);
@@ -121,7 +121,6 @@ try {
     for (const scheme of ['light', 'dark']) {
         for (const [mode, answers, kind] of colourCases) {
             await check(`a ${mode} search marks its sector and keys it in --${kind} alone (${scheme})`, async (page) => {
-                await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
                 await pickMap(page, colours);
                 await search(page, mode, answers);
                 await frames(page);
@@ -137,7 +136,7 @@ try {
                 const keys = await captionKeys(page);
                 assert.ok(keys.some((key) => key.kind === kind), `the caption has no key for the ${kind} search: ${JSON.stringify(keys)}`);
                 assert.ok(keys.every((key) => key.own), `a key is not in its own search's colour: ${JSON.stringify(keys)}`);
-            });
+            }, { scheme });
         }
     }
 
@@ -562,13 +561,7 @@ try {
         const before = await measure();
         assert.equal(before.ratio, 1);
         assert.ok(Math.abs(before.pixels[0] - before.css[0]) <= 1 && Math.abs(before.pixels[1] - before.css[1]) <= 1, `not drawn at one pixel per CSS pixel: ${JSON.stringify(before)}`);
-        const client = await page.createCDPSession();
-        await client.send('Emulation.setDeviceMetricsOverride', { width: SIZE.width, height: SIZE.height, deviceScaleFactor: 2, mobile: false });
-        // Chromium's emulation changes the ratio without evaluating the media
-        // queries again, as a move to another screen does (nor does it tell a
-        // ResizeObserver of device pixels): emulating the media type anew, still
-        // none, makes it evaluate them, and changes nothing else.
-        await client.send('Emulation.setEmulatedMedia', { media: '' });
+        await setPixelRatio(page, 2);
         await page.waitForFunction(() => devicePixelRatio === 2);
         const sharp = (state) => Math.abs(state.pixels[0] - 2 * state.css[0]) <= 2 && Math.abs(state.pixels[1] - 2 * state.css[1]) <= 2;
         // A page that never redraws is told by the assertions below, with what it shows, not by a timeout.
@@ -686,18 +679,33 @@ try {
 
     // --- The policy runs the page's own scripts and no other.
 
+    // Firefox does not hold a file: page's file: scripts and images to its
+    // policy (README's security note says so); each browser is held to what
+    // it enforces, so that a change in either is seen.
     const other = write('other.js', 'window.intruder = true;\n');
+    // A picture of one pixel.
+    const picture = write('other.png', Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAX+XDSwAAAABJRU5ErkJggg==', 'base64'));
     const intruders = [
-        ['a script file beside the maps, outside the page\'s folder', 'file'],
-        ['an inline script', 'inline'],
-        ['a script from a blob: address made in the page', 'blob'],
+        ['a script file beside the maps, outside the page\'s folder', 'file', other, { firefox: 'runs it' }],
+        ['an image file beside the maps', 'image', picture, { firefox: 'loads it' }],
+        ['an inline script', 'inline', null, {}],
+        ['a script from a blob: address made in the page', 'blob', null, {}],
     ];
-    for (const [title, kind] of intruders) {
-        await check(`the page's policy refuses ${title}`, async (page) => {
+    for (const [title, kind, path, gaps] of intruders) {
+        const gap = gaps[ENGINE];
+        await check(gap ? `the page's policy in ${ENGINE} does not refuse ${title}: ${ENGINE} ${gap}` : `the page's policy refuses ${title}`, async (page) => {
             await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
             await page.evaluate((kind, src) => {
                 window.violations = [];
                 document.addEventListener('securitypolicyviolation', (event) => window.violations.push(event.effectiveDirective));
+                if (kind === 'image') {
+                    const image = new Image();
+                    image.addEventListener('load', () => {
+                        window.intruder = true;
+                    });
+                    image.src = src;
+                    return;
+                }
                 const script = document.createElement('script');
                 if (kind === 'inline') {
                     script.textContent = 'window.intruder = true;';
@@ -705,12 +713,17 @@ try {
                     script.src = kind === 'blob' ? URL.createObjectURL(new Blob(['window.intruder = true;'], { type: 'text/javascript' })) : src;
                 }
                 document.head.append(script);
-            }, kind, pathToFileURL(other).href);
+            }, kind, path && pathToFileURL(path).href);
             await page.waitForFunction(() => window.intruder === true || window.violations.length > 0, { timeout: 5000 });
             const { ran, violations } = await page.evaluate(() => ({ ran: window.intruder === true, violations: window.violations }));
-            assert.equal(ran, false, 'the script ran');
-            assert.ok(violations.some((directive) => directive === 'script-src-elem' || directive === 'script-src'), `violations: ${JSON.stringify(violations)}`);
-        }, { allowed: /Content Security Policy|Refused to (load|execute)/ });
+            const directives = kind === 'image' ? ['img-src'] : ['script-src-elem', 'script-src'];
+            if (gap) {
+                assert.deepEqual({ ran, violations }, { ran: true, violations: [] }, `${ENGINE} now refuses it: README's security note is to say so`);
+            } else {
+                assert.equal(ran, false, kind === 'image' ? 'the image loaded' : 'the script ran');
+                assert.ok(violations.some((directive) => directives.includes(directive)), `violations: ${JSON.stringify(violations)}`);
+            }
+        }, { allowed: new RegExp(`${POLICY_MESSAGE.source}|Refused to (load|execute)`) });
     }
 
     // --- The address keeps the search with no map, and through a reload at once.

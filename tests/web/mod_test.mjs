@@ -22,11 +22,11 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, downloaded, frames, openPage, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter } from './browser.mjs';
 import { fullMap, mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' }, tool: { type: 'string' } } });
+const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.tool) {
     console.error('usage: node mod_test.mjs --page INDEX_HTML --tool TAGFIND');
     process.exit(2);
@@ -81,8 +81,7 @@ const settle = (page, condition, ...args) => page.waitForFunction(condition, { t
 // Picks `folder` with #folder and waits until its first map is shown and
 // every map is read.
 async function pickFolder(page, folder) {
-    const input = await page.$('#folder');
-    await shownAfter(page, () => input.uploadFile(folder.root));
+    await shownAfter(page, () => chooseFolder(page, folder.root));
     await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
     await frames(page);
 }
@@ -646,8 +645,7 @@ try {
         try {
             await tab.waitForFunction(() => document.querySelector('#version').textContent !== '');
             assert.deepEqual(await tab.evaluate(() => ['mode', 'lotag', 'hitag'].map((id) => document.getElementById(id).value)), ['both', '5', '5']);
-            const input = await tab.$('#folder');
-            await input.uploadFile(mod.root);
+            await chooseFolder(tab, mod.root);
             await mapShown(tab, 'E1M2.MAP');
             await settle(tab, () => document.querySelectorAll('.match.picked').length > 0);
             await frames(tab);
@@ -861,8 +859,7 @@ try {
             };
             new MutationObserver(sample).observe(document.body, { attributes: true, childList: true, subtree: true, characterData: true });
         });
-        const input = await page.$('#folder');
-        await input.uploadFile(big);
+        await chooseFolder(page, big);
         await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 60000 });
         await settle(page, () => !document.querySelector('#progress')?.checkVisibility());
         await frames(page);

@@ -11,12 +11,13 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, frames, pickMap, screenshotExample, search } from './browser.mjs';
+import { BROWSER_OPTION, POLICY_MESSAGE, checks, dropFiles, frames, pickMap, screenshotExample, search } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
 const { values: options } = parseArgs({
     options: {
+        ...BROWSER_OPTION,
         page: { type: 'string' },
         tool: { type: 'string' },
         examples: { type: 'string' },
@@ -160,11 +161,8 @@ try {
         // Before a map the page shows what to do in place of the plan; the drop lands there.
         const box = await (await page.$('#empty')).boundingBox();
         const where = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-        const data = { items: [], files: [path], dragOperationsMask: 1 };
         const runs = await page.$eval('#report', (report) => Number(report.dataset.runs || 0));
-        await page.mouse.dragEnter(where, data);
-        await page.mouse.dragOver(where, data);
-        await page.mouse.drop(where, data);
+        await dropFiles(page, where, [path]);
         await page.waitForFunction((before) => Number(document.querySelector('#report').dataset.runs || 0) > before, {}, runs);
         await search(page, 'lotag', { lotag: '1' });
         assert.deepEqual((await pageState(page)).marked, [1, 2, 3]);
@@ -187,6 +185,7 @@ try {
         await pickMap(page, writeCase(example));
         await search(page, 'lotag', { lotag: '1' });
         await page.hover('#report .line[data-sector="2"]');
+        await frames(page);
         const picked = await page.evaluate(() => ({
             marks: [...document.querySelectorAll('.match.picked')].map((mark) => Number(mark.dataset.sector)),
             dots: (document.querySelector('.picked-walls').getAttribute('d').match(/h0/g) || []).length,
@@ -229,7 +228,7 @@ try {
             });
             assert.deepEqual(refused, ['refused', 'connect-src']);
         },
-        { allowed: /Content Security Policy/ },
+        { allowed: POLICY_MESSAGE },
     );
 
     await check('the page fits 320 pixels', async (page) => {

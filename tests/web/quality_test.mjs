@@ -12,10 +12,10 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { checks, frames, pickMap, search } from './browser.mjs';
+import { BROWSER_OPTION, checks, frames, layOutIn, pickMap, search } from './browser.mjs';
 import { fullMap, mapFile } from './maps.mjs';
 
-const { values: options } = parseArgs({ options: { page: { type: 'string' }, examples: { type: 'string' } } });
+const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, examples: { type: 'string' } } });
 if (!options.page || !options.examples) {
     console.error('usage: node quality_test.mjs --page INDEX_HTML --examples DIR');
     process.exit(2);
@@ -89,6 +89,31 @@ try {
         },
         { size: SIZES[1] },
     );
+
+    // A classic scrollbar, as Windows draws it, takes 17 of a window's pixels from the page.
+    await check(
+        'on a phone beside a classic scrollbar the control labels stand in rows of their own, each on one line',
+        async (page) => {
+            await page.select('#mode', 'both');
+            await layOutIn(page, SIZES[1].width - 17, SIZES[1].height);
+            await frames(page);
+            const labels = await controlLabels(page);
+            assert.equal(labels.length, 5);
+            assert.ok(labels.every(({ lines }) => lines === 1), JSON.stringify(labels));
+        },
+        { size: SIZES[1] },
+    );
+
+    await check('at 1280×800 the controls stand in one row whichever the search, the folder field\'s text whole', async (page) => {
+        for (const mode of ['lotag', 'hitag', 'both']) {
+            await page.select('#mode', mode);
+            await frames(page);
+            const tops = await page.$$eval('.controls .field', (fields) => fields.filter((field) => field.checkVisibility()).map((field) => Math.round(field.getBoundingClientRect().top)));
+            assert.equal(new Set(tops).size, 1, `${mode}: the controls stand in ${new Set(tops).size} rows`);
+        }
+        const folder = await page.$eval('#folder', (input) => [input.scrollWidth, input.clientWidth]);
+        assert.ok(folder[0] <= folder[1], `the folder field's text is cut: ${folder[0]} > ${folder[1]}`);
+    });
 
     for (const size of SIZES) {
         await check(`report lines never wrap and scroll sideways at ${size.width}×${size.height}`, async (page) => {
@@ -237,7 +262,6 @@ try {
 
     for (const scheme of ['light', 'dark']) {
         await check(`focus rings stand out at least 3:1 from what surrounds them, ${scheme}`, async (page) => {
-            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
             await pickMap(page, example);
             await search(page, 'lotag', { lotag: '1' });
             // Tab from the answer reaches the first report line; the plan and a button follow.
@@ -273,13 +297,12 @@ try {
                 const contrast = (light + 0.05) / (dark + 0.05);
                 assert.ok(contrast >= 3, `${selector}: its focus ring's contrast is ${contrast.toFixed(2)}:1`);
             }
-        });
+        }, { scheme });
     }
 
     for (const size of SIZES) {
         for (const scheme of ['light', 'dark']) {
             await check(`axe-core finds nothing at ${size.width}×${size.height}, ${scheme}, before a map, after a search and after a refused map`, async (page) => {
-                await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
                 // axe-core runs in the page as the test's own code, which the page's policy does not govern.
                 await page.evaluate(axeSource);
                 const audit = async (state) => {
@@ -298,7 +321,7 @@ try {
                 }
                 await pickMap(page, refused);
                 await audit('after a refused map');
-            }, { size });
+            }, { size, scheme });
         }
     }
 } finally {
