@@ -60,8 +60,8 @@ function createEffects({ dispatch, state, started }) {
                 .then((picked) => dispatch({ type: 'listed', pick, picked, from }))
                 .catch(failed);
         },
-        show({ show, entry }) {
-            withCore((made) => maps.bytesOf(made, entry, true).then((bytes) => dispatch({ type: 'show-read', show, name: entry.name, bytes })));
+        show({ show, entry, then }) {
+            withCore((made) => maps.bytesOf(made, entry, true).then((bytes) => dispatch({ type: 'show-read', show, name: entry.name, bytes, then })));
         },
         timer({ ms, message }) {
             setTimeout(() => dispatch(message), ms);

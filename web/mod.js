@@ -8,6 +8,7 @@
 import { memo } from './memo.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
+import * as filter from './filter.js';
 import * as tags from './tags.js';
 import * as wording from './wording.js';
 import { shownOf, shownLoaded, inputOf } from './shown.js';
@@ -70,11 +71,18 @@ function mapRows(state) {
     return rowsFor(state.listed, valuesOf(state));
 }
 
-// The list as shown: in the order chosen, only the maps with a sector found where asked.
+// The list as shown: in the order chosen, only the maps with a sector
+// found where asked, and only those whose path holds the filter's text.
 const ordered = memo((rows, mode, sort, onlyFound) => columns.sortRows(onlyFound ? rows.filter((row) => row.sectors) : rows.slice(), columns.mapColumns(mode), sort));
+const narrowed = memo((rows, typed) => filter.filtered(rows, typed, (row) => row.name));
 
 function listRows(state) {
-    return ordered(mapRows(state), state.mode, state.mapsSort, state.mapsOnlyFound);
+    return narrowed(ordered(mapRows(state), state.mode, state.mapsSort, state.mapsOnlyFound), state.mapsFilter);
+}
+
+// How many maps the list would show but for the filter.
+function unfilteredCount(state) {
+    return ordered(mapRows(state), state.mode, state.mapsSort, state.mapsOnlyFound).length;
 }
 
 // The list's total: the maps searched, those with a sector found, and the sectors found in all.
@@ -148,4 +156,4 @@ function foundIn(read, values) {
     return !read || !read.index ? null : read.index.answer(values).sectors;
 }
 
-export { valuesOf, mapRows, listRows, totals, readCount, inventoryFor, everyRow, foundIn };
+export { valuesOf, mapRows, listRows, unfilteredCount, totals, readCount, inventoryFor, everyRow, foundIn };

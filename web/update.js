@@ -11,16 +11,19 @@
 // - page.js, from what the user does: picked (maps taken from the inputs,
 //   a picker or a drop), reload, mode, typed, address (the fragment
 //   changed), opened (the page started with its address), scope,
-//   maps-only-found, tags-single, controls-toggled, pane, zoomed, panned,
-//   fitted, zoom-matches, ratio, copy, download, failed;
+//   maps-only-found, maps-filter, tags-single, controls-toggled, pane,
+//   zoomed, panned, fitted, zoom-matches, ratio, copy, download, failed;
 // - view.js, from its components: chose-map (#maps), searched (a tag's row,
-//   a suggestion), chose-line and walked (#report), pointed (#report,
+//   a suggestion), chose-line (#report, #results) and walked (#report),
+//   chose-sector (#links), chose-change (#changes), pointed (#report,
 //   #results, the plan), clicked (the plan), sorted (a column's title),
 //   resized (the plan's box), and again zoomed, panned, fitted;
 // - effects.js, as what it started ends: started, failed, read (a slice of
 //   maps read and indexed), listed (a folder listed again), show-read,
 //   relisted and released (timers), copied.
 
+import * as asking from './asked.js';
+import * as changes from './changes.js';
 import * as columns from './columns.js';
 import * as exporting from './export.js';
 import * as fragment from './fragment.js';
@@ -64,36 +67,27 @@ function withReads(maps, batch) {
     return next;
 }
 
-// What changed between two readings of the maps, by name: the maps
-// added, removed, and those whose bytes differ. A map whose first
-// reading had not ended is no change: nothing was known of it.
-function changesOf(before, after) {
-    const old = new Map(before.map((entry) => [entry.name, entry]));
-    const changes = [];
-    for (const entry of after) {
-        const was = old.get(entry.name);
-        if (!was) {
-            changes.push({ name: entry.name, change: 'added', before: null, after: entry.read });
-        } else if (was.read && was.read.fingerprint !== entry.read.fingerprint) {
-            changes.push({ name: entry.name, change: 'changed', before: was.read, after: entry.read });
-        }
-        old.delete(entry.name);
-    }
-    for (const entry of old.values()) {
-        changes.push({ name: entry.name, change: 'removed', before: entry.read, after: null });
-    }
-    return changes.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-}
-
 // Takes a new set of maps ({ entries, skipped, folder }, files.js) and
 // shows the first as soon as it is read; or, where a shared link asked
-// for one of them, that map with its sector picked.
+// for one of them by its path, that map with its sector picked (the link
+// waits on, and no sector is picked, where none has that path). The
+// same files or folder picked again, as where the browser gives no
+// handle to read them again through, are compared with what was read
+// before once all are read (#changes), and the map shown stays shown.
+// `kept`: the files are those the browser kept in its input through a
+// reload of the page.
 function take(state, { picked, kept }) {
     const picks = state.picks + 1;
     const shows = state.shows + 1;
     const entries = picked.entries.map((entry) => Object.assign({}, entry, { read: null }));
-    const asked = state.asked;
-    const first = Math.max(asked ? entries.findIndex((entry) => entry.path === asked.map) : 0, 0);
+    // A link shown once is done with.
+    const asked = state.asked && !state.asked.shown ? state.asked : null;
+    const located = asking.locate(asked, entries);
+    const again = changes.samePick(state.maps, state.folder, picked);
+    const shownPath = state.maps[state.shown] ? state.maps[state.shown].path : null;
+    const keptAt = again && shownPath !== null ? entries.findIndex((entry) => entry.path === shownPath) : -1;
+    const first = located >= 0 ? located : Math.max(keptAt, 0);
+    const keepShown = located < 0 && keptAt >= 0;
     const effects = [{ type: 'read', pick: picks, entries, fresh: false }];
     // The new maps are listed at once, whatever was being read: only while
     // they are read is the list shown again at most four times a second.
@@ -109,13 +103,14 @@ function take(state, { picked, kept }) {
         relisting: true,
         folder: picked.folder,
         skipped: picked.skipped,
-        reading: { kind: 'pick', done: 0, total: entries.length, first, shows },
+        reading: { kind: 'pick', done: 0, total: entries.length, first, shows, asked: located >= 0, before: again ? state.maps : null },
         shown: -1,
         shownBytes: null,
         // Files that the browser kept through a reload are said to be read again.
         readNote: kept ? 'kept' : '',
         changes: [],
-    }, CLEARED), ...effects);
+        asked,
+    }, keepShown ? { pointed: null } : CLEARED), ...effects);
 }
 
 // A slice of maps read, of the pick or reload under way.
@@ -136,13 +131,13 @@ function read(state, message) {
     const got = message.batch.find(({ at }) => at === reading.first);
     if (got && state.shows === reading.shows) {
         Object.assign(patch, { shown: reading.first, shownBytes: { bytes: got.bytes } });
-        if (state.asked) {
-            Object.assign(patch, { chosen: state.asked.sector === undefined ? null : state.asked.sector, asked: null });
+        if (reading.asked && state.asked) {
+            Object.assign(patch, { chosen: state.asked.sector === undefined ? null : state.asked.sector, line: -1, asked: Object.assign({}, state.asked, { shown: true }) });
         }
         effects.push(showAnew(state, patch).effect);
     }
     if (done === reading.total) {
-        Object.assign(patch, { reading: null, lastRead: message.at, listed: maps });
+        Object.assign(patch, { reading: null, lastRead: message.at, listed: maps, changes: reading.before ? changes.mapChanges(reading.before, maps) : [] });
     }
     return to(patch, ...effects);
 }
@@ -161,7 +156,7 @@ function reloaded(state, reading, at) {
         skipped: reading.skipped,
         lastRead: at,
         reading: null,
-        changes: changesOf(state.maps, maps),
+        changes: changes.mapChanges(state.maps, maps),
     };
     const effects = [];
     if (kept >= 0 && (name !== reading.from.shownName || state.shownAnew !== reading.from.shownAnew)) {
@@ -210,7 +205,9 @@ function listed(state, { pick, picked, from }, patch = {}) {
 // Shows the map at `index`, its bytes read again from its file. The map
 // shown, chosen again, is read no more, but it is the newer choice all
 // the same: what another map chosen before it reads is dropped.
-function choseMap(state, { index }) {
+// `then` ({ sector, field, value }), where given, is the sector picked
+// once it is shown (chooseSector).
+function choseMap(state, { index, then }) {
     const entry = state.maps[index];
     if (!entry) {
         return null;
@@ -219,18 +216,100 @@ function choseMap(state, { index }) {
     if (index === state.shown) {
         return to({ shows });
     }
-    return to({ shows }, { type: 'show', show: shows, entry });
+    return to({ shows }, { type: 'show', show: shows, entry, then: then || null });
 }
 
 // A map chosen, read: shown, found by its name among the maps as they
 // are now (a reload may have listed them anew meanwhile).
-function showRead(state, { show, name, bytes }) {
+function showRead(state, { show, name, bytes, then }) {
     const index = state.maps.findIndex((entry) => entry.name === name);
     if (show !== state.shows || index < 0) {
         return null;
     }
     const patch = Object.assign({ shown: index, shownBytes: { bytes } }, CLEARED);
-    return to(patch, showAnew(state, patch).effect);
+    const effect = showAnew(state, patch).effect;
+    if (then && then.link) {
+        // A link's sector, chosen whether or not the search lists it (the page says where it does not).
+        Object.assign(patch, { chosen: then.sector, line: -1 });
+    } else if (then) {
+        const chosen = chooseSector(Object.assign({}, state, patch), then);
+        Object.assign(patch, chosen ? chosen.patch : {});
+    }
+    return to(patch, effect);
+}
+
+// A sector of the shown map chosen outside its report (a linked sector, a
+// change): picked where the search lists it; where it does not, the
+// search for `value` in `field`, a tag it carries, lists it, and it is
+// picked. The plan pans to it as for a report line.
+function chooseSector(state, { sector, field, value }) {
+    let next = state;
+    let patch = {};
+    let shown = shownModel.shownOf(next);
+    if (!shown || !shownModel.shownLoaded(shown) || sector < 0 || sector >= shown.run.sectorCount) {
+        return null;
+    }
+    if (!shown.found.has(sector)) {
+        if (!field) {
+            return null;
+        }
+        patch = searched(state, { field, value }).patch;
+        next = Object.assign({}, state, patch);
+        shown = shownModel.shownOf(next);
+    }
+    const point = state.pointed === null ? shownModel.anchorPoint(shown, sector) : null;
+    const view = point ? Plan.revealed(state.view, shown.bounds, state.box, point[0], point[1]) : state.view;
+    return to(Object.assign(patch, { chosen: sector, line: results.firstLineOf(shown.lines, sector), view }));
+}
+
+// The field and value that list a changed sector: its new tag in a field
+// that changed (or, for a sector added, either), the field the search
+// runs first.
+function listingOf(one, mode) {
+    const order = mode === 'hitag' ? ['hitag', 'lotag'] : ['lotag', 'hitag'];
+    if (one.change === 'changed') {
+        const field = order.find((name) => one[name]);
+        return { field, value: one[field][1] };
+    }
+    return { field: order[0], value: one[order[0]] };
+}
+
+// The address's fragment changed (a link pasted into the page's own
+// address): its search, and where it names a map, that map shown with
+// its sector chosen, at once where the maps picked hold it, or else once
+// a pick does.
+function address(state, { asked }) {
+    const patch = {
+        mode: asked.mode || state.mode,
+        answers: { lotag: asked.lotag ?? state.answers.lotag, hitag: asked.hitag ?? state.answers.hitag },
+    };
+    if (asked.map === undefined) {
+        return to(patch);
+    }
+    const link = { map: asked.map, sector: asked.sector, shown: false };
+    const index = asking.locate(link, state.maps);
+    if (index < 0) {
+        return to(Object.assign(patch, { asked: link }));
+    }
+    Object.assign(patch, { asked: Object.assign(link, { shown: true }) });
+    const then = { sector: asked.sector === undefined ? null : asked.sector, link: true };
+    if (index === state.shown) {
+        return to(Object.assign(patch, { chosen: then.sector, line: -1, pointed: null }));
+    }
+    const shown = choseMap(Object.assign({}, state, patch), { index, then });
+    return to(Object.assign(patch, shown.patch), ...shown.effects);
+}
+
+// A sector of #changes chosen: its map shown, with it picked.
+function choseChange(state, { path, sector }) {
+    const change = state.changes.find((one) => one.path === path);
+    const one = change && change.sectors.find((each) => each.sector === sector && each.change !== 'removed');
+    const index = state.maps.findIndex((entry) => entry.path === path);
+    if (!one || index < 0) {
+        return null;
+    }
+    const then = Object.assign({ sector }, listingOf(one, state.mode));
+    return index === state.shown ? chooseSector(state, then) : choseMap(state, { index, then });
 }
 
 // While maps are read, the list shows them again.
@@ -360,7 +439,7 @@ const HANDLERS = {
             mode: asked.mode || 'lotag',
             answers: { lotag: asked.lotag || '', hitag: asked.hitag || '' },
             // A shared link's map and sector wait for the maps to be picked.
-            asked: asked.map !== undefined ? { map: asked.map, sector: asked.sector } : null,
+            asked: asked.map !== undefined ? { map: asked.map, sector: asked.sector, shown: false } : null,
         }, { type: 'start' }),
     started: (state, { core }) => to({ core, version: core.version }, { type: 'warm' }),
     failed: (state, { message }) => to({ failure: message }),
@@ -375,10 +454,7 @@ const HANDLERS = {
     mode: (state, { mode }) => to({ mode }),
     typed: (state, { field, value }) => to({ answers: Object.assign({}, state.answers, { [field]: value }) }),
     searched,
-    address: (state, { asked }) => to({
-        mode: asked.mode || state.mode,
-        answers: { lotag: asked.lotag ?? state.answers.lotag, hitag: asked.hitag ?? state.answers.hitag },
-    }),
+    address,
     'chose-line': choseLine,
     walked,
     pointed: (state, { sector }) => (sector === state.pointed ? null : to({ pointed: sector })),
@@ -386,6 +462,9 @@ const HANDLERS = {
     sorted,
     scope: (state, { scope }) => to({ scope }),
     'maps-only-found': (state, { on }) => to({ mapsOnlyFound: on }),
+    'maps-filter': (state, { text }) => (text === state.mapsFilter ? null : to({ mapsFilter: text })),
+    'chose-sector': chooseSector,
+    'chose-change': choseChange,
     'tags-single': (state, { on }) => to({ tagsSingle: on }),
     'controls-toggled': (state) => to({ controlsOpen: !state.controlsOpen }),
     pane: (state, { pane }) => to({ pane }),

@@ -11,6 +11,10 @@
 // results area marked busy until then.
 
 import * as dom from './dom.js';
+import * as asking from './asked.js';
+import * as changing from './changes.js';
+import * as filter from './filter.js';
+import * as labels from './labels.js';
 import { memo } from './memo.js';
 import { loaded } from './core.js';
 import * as wording from './wording.js';
@@ -53,12 +57,17 @@ function create(ui, { send, schedule, renderNow }) {
     const sortedBy = (key) => (column) => send({ type: 'sorted', key, column });
 
     // What the last frame wrote, so that the next writes only what changed.
-    const last = { shown: null, picked: null, shownIndex: -1, areaShown: false, focus: 0, laid: null, belowHidden: true, mapsShown: -1 };
+    const last = { shown: null, picked: null, shownIndex: -1, areaShown: false, focus: 0, laid: null, belowHidden: true, mapsShown: -1, mode: 'lotag', allMaps: false, values: {}, tagValues: null };
 
+    // A row of the table of matches chosen picks its sector, as its report line does.
     const resultsTable = new VirtualTable(ui.resultsBox, ui.results, {
         sorted: sortedBy('sort'),
+        chose: (row) => send({ type: 'chose-line', line: row.index }),
         pointed: (row) => send({ type: 'pointed', sector: row ? row.sector : null }),
         scrolled: schedule,
+        key: (row) => row.search + ' ' + row.sector,
+        label: labels.resultRow,
+        selected: (row) => row.sector === last.picked,
         decorate: (element, row) => {
             dom.setAttr(element, 'data-search', row.search);
             dom.setAttr(element, 'data-sector', row.sector);
@@ -72,12 +81,15 @@ function create(ui, { send, schedule, renderNow }) {
             sorted: sortedBy('tagSort'),
             chose: (row) => send({ type: 'searched', field: row.field, value: row.value }),
             scrolled: schedule,
+            key: (row) => row.value,
+            label: (row) => labels.tagRow(row, last.allMaps),
+            // The value searched for.
+            selected: (row) => Boolean(last.values[row.field] && last.values[row.field].hasValue && last.values[row.field].value === row.value),
             decorate: (element, row) => {
                 dom.setAttr(element, 'data-field', row.field);
                 dom.setAttr(element, 'data-value', row.value);
                 dom.setAttr(element, 'data-count', row.count);
                 dom.setAttr(element, 'data-maps', row.maps);
-                dom.setProperty(element, 'tabIndex', 0);
             },
         });
         tagTables[field].setColumns(columns.tagColumns(field, false));
@@ -86,14 +98,15 @@ function create(ui, { send, schedule, renderNow }) {
         sorted: sortedBy('mapsSort'),
         chose: (row) => send({ type: 'chose-map', index: row.index }),
         scrolled: schedule,
+        key: (row) => row.name,
+        label: (row) => labels.mapRow(Object.assign({}, row, { name: names.shown(row.name) }), last.mode),
+        selected: (row) => row.index === last.shownIndex,
         decorate: (element, row) => {
             dom.setAttr(element, 'data-map', row.name);
             dom.setAttr(element, 'data-matches', row.matches);
             dom.setAttr(element, 'data-sectors', row.sectors === null ? 0 : row.sectors);
             dom.setAttr(element, 'data-outcome', row.outcome);
-            dom.setProperty(element, 'tabIndex', 0);
             dom.setClass(element, 'shown', row.index === last.shownIndex);
-            dom.setAttr(element, 'aria-selected', row.index === last.shownIndex);
         },
     });
     mapsTable.setColumns(columns.mapColumns('lotag'));
@@ -104,6 +117,22 @@ function create(ui, { send, schedule, renderNow }) {
         const button = dom.closest(event, 'button', ui.status);
         if (button && suggestionOf.has(button)) {
             send(Object.assign({ type: 'searched' }, suggestionOf.get(button)));
+        }
+    });
+
+    // A linked sector's button and a changed sector's stand for what they choose.
+    const linkOf = new WeakMap();
+    ui.links.addEventListener('click', (event) => {
+        const button = dom.closest(event, 'button', ui.links);
+        if (button && linkOf.has(button)) {
+            send(Object.assign({ type: 'chose-sector' }, linkOf.get(button)));
+        }
+    });
+    const changeOf = new WeakMap();
+    ui.changes.addEventListener('click', (event) => {
+        const button = dom.closest(event, 'button', ui.changes);
+        if (button && changeOf.has(button)) {
+            send(Object.assign({ type: 'chose-change' }, changeOf.get(button)));
         }
     });
 
@@ -233,7 +262,12 @@ function create(ui, { send, schedule, renderNow }) {
         dom.setHidden(ui.linksArea, picked === null);
         const listed = links.slice(0, MOST_LINKS);
         dom.setChildren(ui.links, picked + ':' + links.length + ':' + listed.map((link) => link.field + link.sector).join(), () => {
-            const items = listed.map((link) => dom.make('li', { 'data-sector': link.sector, 'data-field': link.field }, [wording.link(link.sector, link.field, link.value)]));
+            // Each chosen as its report line is; the search for the shared tag lists one it does not.
+            const items = listed.map((link) => {
+                const button = dom.make('button', { type: 'button', class: 'link' }, [wording.link(link.sector, link.field, link.value)]);
+                linkOf.set(button, { sector: link.sector, field: link.field, value: link.value });
+                return dom.make('li', { 'data-sector': link.sector, 'data-field': link.field }, [button]);
+            });
             if (links.length > listed.length) {
                 items.push(dom.make('li', { class: 'more' }, [wording.moreLinks(links.length - listed.length)]));
             }
@@ -257,7 +291,8 @@ function create(ui, { send, schedule, renderNow }) {
             if (table.rows !== rows) {
                 table.measure(true);
             }
-            table.show(rows, state.tagSort);
+            // The value searched marked anew as the answers change.
+            table.show(rows, state.tagSort, last.tagValues !== last.values);
             const free = inUse.freeValue(state, field);
             const name = field === 'lotag' ? 'Lotag' : 'Hitag';
             const element = ui['free' + name];
@@ -276,6 +311,7 @@ function create(ui, { send, schedule, renderNow }) {
         resultsTable.show(shownModel.resultRows(state, shown), state.sort, last.tablePicked !== picked);
         last.tablePicked = picked;
         renderTags(state, shownModel.shownLoaded(shown));
+        last.tagValues = last.values;
     }
 
     // The maps as a results table: each map's sectors found per search,
@@ -292,8 +328,11 @@ function create(ui, { send, schedule, renderNow }) {
         dom.setAttr(ui.maps, 'data-searched', read === state.listed.length ? 'all' : read);
         dom.setProperty(ui.mapsOnlyFound, 'checked', state.mapsOnlyFound);
         mapsTable.setColumns(columns.mapColumns(state.mode));
-        mapsTable.show(mod.listRows(state), state.mapsSort, last.mapsShown !== state.shown);
+        const rows = mod.listRows(state);
+        mapsTable.show(rows, state.mapsSort, last.mapsShown !== state.shown);
         last.mapsShown = state.shown;
+        dom.setProperty(ui.mapsFilter, 'value', state.mapsFilter);
+        dom.setText(ui.mapsFiltered, filter.filterWords(rows.length, mod.unfilteredCount(state), state.mapsFilter));
         const total = mod.totals(state);
         dom.setText(ui.mapsTotal, wording.mapsTotal(total.maps, total.found, total.sectors, total.anyNumber));
         dom.setAttr(ui.mapsTotal, 'data-maps', total.maps);
@@ -306,17 +345,64 @@ function create(ui, { send, schedule, renderNow }) {
     // The list of changes is written anew only for other changes or values.
     const changesKey = memo(() => ({}));
 
-    // What reading the maps again changed, with each changed map's
-    // sectors found before and after for the answers.
+    // A changed map's sectors: each whose tags changed or that was added a
+    // button that shows it, each removed named; the first of them, and
+    // how many more.
+    function changedSectors(one) {
+        const { shown: listed, more } = changing.listed(one.sectors);
+        const parts = listed.map((each) => {
+            const words = changing.sectorWords(each);
+            const hooks = { 'data-sector': each.sector, 'data-sector-change': each.change };
+            if (each.change === 'removed') {
+                return dom.make('span', Object.assign({ class: 'sector-change' }, hooks), [words]);
+            }
+            const button = dom.make('button', Object.assign({ type: 'button', class: 'sector-change' }, hooks), [words]);
+            changeOf.set(button, { path: one.path, sector: each.sector });
+            return button;
+        });
+        if (more) {
+            parts.push(dom.make('span', { class: 'sector-change more' }, ['and ' + wording.countOf(more, 'sector') + ' more']));
+        }
+        return parts;
+    }
+
+    // What reading the maps again changed: each changed map's sectors
+    // found before and after for the answers, then its sectors whose tags
+    // changed, and those added and removed.
     function renderChanges(state) {
         const values = mod.valuesOf(state);
         const searched = wording.searchedFor(Object.values(values));
         dom.setHidden(ui.changes, state.changes.length === 0);
         dom.setChildren(ui.changes, changesKey(state.changes, values), () =>
-            state.changes.map((one) =>
-                dom.make('li', { 'data-map': one.name, 'data-change': one.change }, [wording.change(one.change, names.shown(one.name), searched, mod.foundIn(one.before, values), mod.foundIn(one.after, values))]),
-            ),
+            state.changes.map((one) => {
+                const quiet = changing.quietWords(one);
+                const summary = wording.change(one.change, names.shown(one.name), searched, mod.foundIn(one.before, values), mod.foundIn(one.after, values)) + (quiet ? '; ' + quiet : '');
+                return dom.make('li', { 'data-map': one.name, 'data-change': one.change }, [dom.make('span', { class: 'change-summary' }, [summary]), ...changedSectors(one)]);
+            }),
         );
+    }
+
+    // What a shared link asks for, until the page shows it: its map and
+    // sector while no maps are picked, that the maps picked lack it, or
+    // that the search does not list its sector.
+    function renderAsked(state, shown) {
+        const asked = state.asked;
+        let how = 'shown';
+        if (asked) {
+            const entry = state.maps[state.shown];
+            how = asking.standing(asked, {
+                picked: state.maps.length > 0,
+                located: asking.locate(asked, state.maps),
+                shownIsAsked: asked.shown && Boolean(entry) && entry.path === asked.map && state.chosen === asked.sector,
+                listed: !shown || shown.found.has(asked.sector),
+            });
+        }
+        const words = asked ? asking.askedWords(Object.assign({}, asked, { map: names.shown(asked.map) }), how) : '';
+        dom.setHidden(ui.asked, words === '');
+        dom.setText(ui.asked, words);
+        dom.setAttr(ui.asked, 'data-map', words ? asked.map : null);
+        dom.setAttr(ui.asked, 'data-sector', words && asked.sector !== undefined ? asked.sector : null);
+        dom.setAttr(ui.asked, 'data-standing', words ? how : null);
     }
 
     function render(state) {
@@ -334,9 +420,13 @@ function create(ui, { send, schedule, renderNow }) {
         }
         last.shown = shown;
         last.shownIndex = state.shown;
+        last.mode = state.mode;
+        last.allMaps = inUse.scopeOf(state) === 'all';
+        last.values = mod.valuesOf(state);
         renderControls(state);
         renderMaps(state);
         renderChanges(state);
+        renderAsked(state, shown);
         dom.setText(ui.lastRead, wording.lastRead(state.readNote, state.lastRead));
         last.areaShown = Boolean(shown || state.failure);
         dom.setHidden(ui.empty, last.areaShown || state.reading !== null);

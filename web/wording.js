@@ -220,7 +220,7 @@ function copied(copy) {
 // When the maps were last read, or that they cannot be read again.
 function lastRead(note, date) {
     if (note === 'chooser') {
-        return 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now.';
+        return 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now, and the page lists what changed since it read them.';
     }
     if (note === 'kept') {
         return 'The browser kept these files through the reload; they were read again as they are now.';

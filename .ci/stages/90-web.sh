@@ -60,6 +60,8 @@ web_tests=(
     "design_test.mjs --page"
     # The page at work on a folder of maps, against the console tool on each.
     "mod_test.mjs --page --tool"
+    # The page as a designer's daily tool: the link's sector, the keyboard in the long tables, the filter, changes by sector.
+    "designer_test.mjs --page"
     # The costs on the largest maps in each browser, failing where one is over twice its target; last, on a quiet machine.
     "bench.mjs --page --limits"
 )
@@ -74,6 +76,8 @@ checks_done "browser tests: ${listed% }"
 
 # The browsers are the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
+# The page's pure modules under node's own test runner, before any browser.
+node --test tests/web/unit/
 # The test scripts side by side, each in each browser, each run with a
 # browser of its own and its output kept apart; then the benchmark, alone,
 # on a quiet machine, in every browser one after the other.
