@@ -148,4 +148,4 @@ function foundIn(read, values) {
     return !read || !read.index ? null : read.index.answer(values).sectors;
 }
 
-export { valuesOf, mapRows, listRows, totals, readCount, inventoryFor, everyRow, foundIn };
+export { valuesOf, listRows, totals, readCount, inventoryFor, everyRow, foundIn };
