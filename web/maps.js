@@ -43,8 +43,10 @@ function bytesOf(core, entry, fresh) {
 // Reads `entries` at their fronts, a few at a time, and indexes each in
 // slices between frames; `each(batch)` is told of each slice's maps,
 // [{ at, bytes, read }] with `at` the map's place in `entries`, once with
-// none where there are none, until `overtaken()` says a newer pick or
-// reload took their place; `failed(error)` where the core fails.
+// none where there are none; `failed(error)` where the core fails. Once
+// `overtaken()` says a newer pick or reload took their place, no more
+// files are read: the few already asked for are indexed and told all the
+// same, and it is update's to drop what belongs to a pick overtaken.
 function readAll(core, entries, { fresh, overtaken, each, failed }) {
     const waiting = [];
     let next = 0;
@@ -71,9 +73,6 @@ function readAll(core, entries, { fresh, overtaken, each, failed }) {
         slicing = true;
         setTimeout(() => {
             slicing = false;
-            if (overtaken()) {
-                return;
-            }
             const until = performance.now() + SLICE_MS;
             const batch = [];
             try {
@@ -92,7 +91,7 @@ function readAll(core, entries, { fresh, overtaken, each, failed }) {
         }, 0);
     };
     if (!entries.length) {
-        setTimeout(() => overtaken() || each([]), 0);
+        setTimeout(() => each([]), 0);
         return;
     }
     start();

@@ -26,9 +26,11 @@ function initial() {
         listed: [],
         // Whether a timer to list them again is pending.
         relisting: false,
-        // While maps are read: { kind ('pick' or 'reload'), done, total,
-        // first (the map to show once it is read), shows (`shows` when it
-        // began), maps (a reload's maps as they are read) }.
+        // While maps are read, { kind, done, total, ... }: for a pick, `first`
+        // (the map to show once it is read, unless another is chosen before:
+        // `shows` is the count when it began); for a reload, `maps` (the
+        // maps as they are read again), the map shown when it began
+        // (`from`, `shownAt`) and its bytes as read again (`shownBytes`).
         reading: null,
         // The folder they came from ({ name, handle }, the handle null where
         // the browser gave none), and its other files, left out.

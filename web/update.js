@@ -91,7 +91,6 @@ function take(state, { picked, kept }) {
     const effects = [{ type: 'read', pick: picks, entries, fresh: false }];
     // The new maps are listed at once, whatever was being read: only while
     // they are read is the list shown again at most four times a second.
-    const listed = entries;
     if (!state.relisting) {
         effects.push(timer(READING_REFRESH_MS, { type: 'relisted' }));
     }
@@ -99,7 +98,7 @@ function take(state, { picked, kept }) {
         picks,
         shows,
         maps: entries,
-        listed,
+        listed: entries,
         relisting: true,
         folder: picked.folder,
         skipped: picked.skipped,

@@ -505,6 +505,27 @@ try {
         assert.deepEqual(wrong, [], `${wrong.length} of ${seen.length} frames after the pick show the first folder's rows or total: ${JSON.stringify(wrong[0])}`);
     });
 
+    await check('what a reload reads after a newer pick changes nothing of that pick\'s maps while they are still read', async (page) => {
+        // The reload's readings answer after 1.5 s; the newer pick's, but its first map's, after 4 s.
+        const old = ['stale-0.map', 'stale-1.map', 'stale-2.map'];
+        const newer = ['fresh-0.map', 'fresh-1.map', 'fresh-2.map'];
+        await search(page, 'lotag', { lotag: '5' });
+        await fakeFiles(page, 'stale', Object.fromEntries(old.map((name, i) => [name, raceMap(name, 1 + i)])), Object.fromEntries(old.map((name) => [name, [0, 1500]])));
+        await shownAfter(page, () => page.click('#folder'));
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
+        await page.click('#reload');
+        await page.waitForFunction(() => window.reads['stale-2.map'] === 2);
+        await fakeFiles(page, 'fresh', Object.fromEntries(newer.map((name, i) => [name, raceMap(name, 4 + i)])), { 'fresh-1.map': [4000], 'fresh-2.map': [4000] });
+        await shownAfter(page, () => page.click('#folder'));
+        await afterAnswered(page, 'stale-2.map', 1);
+        const rows = () => page.$$eval('#maps tbody tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, tr.dataset.sectors]));
+        assert.deepEqual(await showsMap(page, 'fresh-0.map', 'fresh'), { named: true, bytes: true }, 'the newer pick\'s first map is not shown as it is');
+        assert.deepEqual(await rows(), [['fresh/fresh-0.map', '4'], ['fresh/fresh-1.map', '0'], ['fresh/fresh-2.map', '0']], 'the newer pick\'s rows hold what the reload read');
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all', { timeout: 8000 });
+        await frames(page);
+        assert.deepEqual(await rows(), [['fresh/fresh-0.map', '4'], ['fresh/fresh-1.map', '5'], ['fresh/fresh-2.map', '6']]);
+    });
+
     // --- After a refused map nothing of the one before it is left.
 
     await check('a refused map after a good one leaves none of its free values, tags, rows or marks', async (page) => {
