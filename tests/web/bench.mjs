@@ -27,7 +27,7 @@
 // after them, which a timer set in the first callback of the frame follows;
 // the longest task is the longest gap between the ticks of a chain of
 // timers (and, where the browser reports long tasks, the longest of those).
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { linkSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -210,8 +210,14 @@ async function domNodes(page) {
     });
 }
 
+// The hitag field is shown in the frame after the search is chosen; keys typed before go nowhere.
+const chooseSearch = async (page, mode) => {
+    await page.select('#mode', mode);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+};
+
 const answerBoth = async (page) => {
-    await page.select('#mode', 'both');
+    await chooseSearch(page, 'both');
     await page.type('#lotag', '1');
     await page.type('#hitag', '1');
     await settle(page);
@@ -430,32 +436,27 @@ function tabGrowth(browserPid, before) {
 // From the input's change event: the time until every row has its count and
 // the tags of every map are listed (#scope "all"), and the longest task
 // meanwhile; then the time from each keystroke until every row's count
-// follows (the total changes with it); the nodes; and the tab's resident
-// size above that of the empty page, per map. Chromium's garbage is
-// collected first (through its DevTools protocol); Firefox is given a
-// second, in which it collects its own.
-async function measureMod(browser, folder, count) {
-    const { page, problems } = await benchPage(browser);
-    if (!(await page.$('#maps-total'))) {
-        // A page without a mod's table of maps, such as an older one measured for comparison.
-        await page.close();
-        return null;
-    }
+// follows (the total changes with it); the nodes; and the tab's own memory
+// per map: what it grew by from an empty page with these maps, less what a
+// tab grows by with those of `half` (`halfCount` of them), over the maps
+// between (what a browser keeps for itself once it has worked, whatever
+// the maps, is no map's).
+// Collects `page`'s garbage. Chromium collects it when told. Firefox
+// collects it once the page is idle: the tab's size (its growth since
+// `before`) is sampled every half second until it fell and then held
+// within 1% for a second (a page just opened: until it held), at most 12 s.
+async function collector(page) {
     const client = engineOf(page) === 'chromium' ? await page.createCDPSession() : null;
-    const pid = browser.process().pid;
-    // Chromium collects its garbage when told. Firefox collects it once the
-    // page has been idle some seconds: the tab's size is sampled each
-    // second until it fell and then held within 1% for two seconds (a page
-    // just opened: until it held), at most 12 s.
-    const collect = async (before, fall) => {
+    const pid = page.browser().process().pid;
+    return async (before, fall) => {
         if (client) {
             await client.send('HeapProfiler.collectGarbage');
             await sleep(500);
             return;
         }
         const sizes = [tabGrowth(pid, before)];
-        for (let waited = 0; waited < 12000; waited += 1000) {
-            await sleep(1000);
+        for (let waited = 0; waited < 12000; waited += 500) {
+            await sleep(500);
             sizes.push(tabGrowth(pid, before));
             const [a, b, c] = sizes.slice(-3);
             const held = c !== undefined && Math.max(a, b, c) - Math.min(a, b, c) <= 0.01 * Math.abs(c);
@@ -464,12 +465,45 @@ async function measureMod(browser, folder, count) {
             }
         }
     };
+}
+
+// The search for hitag 1 alone, with the tags of every map, as the mod is measured with.
+async function answerMod(page) {
+    await chooseSearch(page, 'hitag');
+    await page.type('#hitag', '1');
+    await page.select('#scope', 'all');
+}
+
+// What a tab grows by from an empty page with the `count` maps of `folder`
+// (every one read), in KiB, once its garbage is collected.
+async function tabWith(browser, folder, count) {
+    const { page } = await benchPage(browser);
+    const collect = await collector(page);
+    const pid = browser.process().pid;
+    await collect(new Map(), false);
+    const empty = renderers(pid);
+    await answerMod(page);
+    await chooseFolder(page, folder);
+    await page.waitForFunction((total) => document.querySelector('#maps-total')?.dataset.maps === String(total) && document.querySelector('#reading-line').hidden, { timeout: 60000, polling: 200 }, count);
+    await collect(empty, true);
+    const grown = tabGrowth(pid, empty);
+    await page.close();
+    return grown;
+}
+
+async function measureMod(browser, folder, count, half, halfCount) {
+    const { page, problems } = await benchPage(browser);
+    if (!(await page.$('#maps-total'))) {
+        // A page without a mod's table of maps, such as an older one measured for comparison.
+        await page.close();
+        return null;
+    }
+    const collect = await collector(page);
+    const pid = browser.process().pid;
     await collect(new Map(), false);
     const empty = renderers(pid);
     // The hitag search alone, so that each keystroke changes what the maps have found.
-    await page.select('#mode', 'hitag');
-    await page.type('#hitag', '1');
-    await page.select('#scope', 'all');
+    await answerMod(page);
     await page.evaluate((total) => {
         window.changed = null;
         window.allRead = null;
@@ -525,9 +559,10 @@ async function measureMod(browser, folder, count) {
     figures.nodes = await domNodes(page);
     figures.rows = await page.$eval('#maps', (table) => Number(table.getAttribute('aria-rowcount')) - 1);
     await collect(empty, true);
-    figures.perMapKiB = tabGrowth(pid, empty) / count;
-    figures.problems = problems;
+    const grown = tabGrowth(pid, empty);
     await page.close();
+    figures.perMapKiB = (grown - (await tabWith(browser, half, halfCount))) / (count - halfCount);
+    figures.problems = problems;
     return figures;
 }
 
@@ -553,9 +588,16 @@ try {
     }
     const mod = join(work, 'mod');
     mkdirSync(mod);
+    // And the first half of it, the same files, for the memory a map takes.
+    const half = join(work, 'half');
+    mkdirSync(half);
     const variants = [fullMap(1), fullMap(2), fullMap(3)];
     for (let i = 0; i < MOD_MAPS; ++i) {
-        writeFileSync(join(mod, `level${String(i).padStart(4, '0')}.map`), variants[i % 3]);
+        const name = `level${String(i).padStart(4, '0')}.map`;
+        writeFileSync(join(mod, name), variants[i % 3]);
+        if (i < MOD_MAPS / 2) {
+            linkSync(join(mod, name), join(half, name));
+        }
     }
     phase('maps written', since);
     for (const engine of BROWSERS) {
@@ -579,7 +621,7 @@ try {
             figures.maps = await measureMaps(session.browser, paths);
             phase(`${engine} 200 maps`, since);
             since = Date.now();
-            figures.mod = await measureMod(session.browser, mod, MOD_MAPS);
+            figures.mod = await measureMod(session.browser, mod, MOD_MAPS, half, MOD_MAPS / 2);
             phase(`${engine} mod`, since);
             figures.version = await session.browser.version();
         } finally {
@@ -659,7 +701,7 @@ for (const engine of BROWSERS) {
     console.log(
         `  ${MOD_MAPS} maps of 300 KB: every row and every map's tags ${ms(mod.pickToAll)} ms after the pick (target ${TARGETS.modPick}), longest task while read ${task(mod.readingLongest, figures[MAPS[0]].longTasks)} ms (target ${TARGETS.task}); ` +
             `every row ${ms(mod.keystroke)} ms after a keystroke (median; at most ${ms(mod.keystrokeMost)}; target ${TARGETS.modKeystroke}), longest task ${task(mod.keystrokeLongest, figures[MAPS[0]].longTasks)} ms; ` +
-            `${mod.rows} rows, ${mod.nodes} DOM nodes (target ${TARGETS.nodes}); the tab ${ms(mod.perMapKiB)} KiB a map above an empty page (target ${TARGETS.modKiB})`,
+            `${mod.rows} rows, ${mod.nodes} DOM nodes (target ${TARGETS.nodes}); the tab ${ms(mod.perMapKiB)} KiB a map (target ${TARGETS.modKiB})`,
     );
     if (!(mod.pickToAll <= 2 * TARGETS.modPick) || !(mod.readingLongest <= 2 * TARGETS.task) || !(mod.keystroke <= 2 * TARGETS.modKeystroke) || mod.nodes > TARGETS.nodes || !(mod.perMapKiB <= TARGETS.modKiB) || mod.rows !== MOD_MAPS) {
         over.push(`${engine}, ${MOD_MAPS} maps: ${ms(mod.pickToAll)} ms to every row, longest task ${ms(mod.readingLongest)} ms, keystroke ${ms(mod.keystroke)} ms, ${mod.nodes} nodes, ${ms(mod.perMapKiB)} KiB a map, ${mod.rows} rows`);

@@ -117,9 +117,9 @@ export async function launch(engine = ENGINE, { scheme = 'light' } = {}) {
 }
 
 // In Firefox each of puppeteer's lookups by selector costs tens of
-// milliseconds over BiDi (it has the document fetched and serialized
-// anew, and a handle made and dropped for every element found), and the
-// tests make thousands of them: there the page's methods that take a
+// milliseconds over BiDi (it asks for the document's node, which Firefox
+// takes some 40 ms to give, and makes and drops a handle for every element
+// found), and the tests make thousands of them: there the page's methods that take a
 // selector do what puppeteer's do, the same way, in one call into the page
 // each. The function given is run as the caller wrote it, inside one made
 // here around it (the page's policy lets nothing be compiled in the page).
@@ -295,6 +295,8 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
     const failures = [];
     const skipped = [];
     let passed = 0;
+    // Each tab is closed while the next check's opens.
+    const closing = [];
     return {
         async check(title, body, { size = pageSize, allowed, scheme, skip = {} } = {}) {
             if (skip[ENGINE]) {
@@ -314,10 +316,11 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
                 failures.push(title);
                 console.log(`FAIL  ${title}\n${[error.message, ...problems].join('\n').replace(/^/gm, '      ')}`);
             } finally {
-                await page.close();
+                closing.push(page.close().catch(() => {}));
             }
         },
         async close() {
+            await Promise.all(closing);
             await session.close();
             if (dark) {
                 await (await dark).close();
@@ -542,6 +545,8 @@ export async function frames(page, count = 2) {
 // waits for the frames that show them.
 export async function search(page, mode, answers) {
     await page.select('#mode', mode);
+    // A field that the search shows is shown in the next frame; keys typed before go nowhere.
+    await frames(page, 1);
     for (const field of ['lotag', 'hitag']) {
         if (answers[field] === undefined) {
             continue;
