@@ -110,8 +110,10 @@ function installProbes() {
         };
         setTimeout(tick, 0);
     }
+    let lastChange = performance.now();
     new MutationObserver((records) => {
         probe.changes += records.length;
+        lastChange = performance.now();
     }).observe(document.body, { attributes: true, childList: true, subtree: true, characterData: true });
     for (const type of ['keydown', 'change']) {
         window.addEventListener(
@@ -162,6 +164,22 @@ function installProbes() {
     probe.begin = (fromChange = false) => {
         Object.assign(probe, { measuring: !fromChange, from: performance.now(), fromChange, longest: 0, inputs: [], lastShown: 0 });
     };
+    // Resolves once every input noted is painted and the page has changed
+    // nothing for `ms`, looked at in each frame (at most 5 s).
+    probe.quiet = (ms) =>
+        new Promise((done) => {
+            const started = performance.now();
+            const look = () => {
+                const now = performance.now();
+                const painted = probe.inputs.every((input) => input.changed !== null);
+                if ((painted && now - lastChange >= ms) || now - started > 5000) {
+                    done();
+                } else {
+                    requestAnimationFrame(look);
+                }
+            };
+            requestAnimationFrame(look);
+        });
     probe.end = () => {
         if (observer) {
             for (const entry of observer.takeRecords()) {
@@ -223,10 +241,13 @@ const answerBoth = async (page) => {
     await settle(page);
 };
 
-// The keystrokes in the answer fields, each waited out before the next:
-// every one re-runs both searches over the whole map, and each changes what
-// they list: 1 and 1 list 2,048 lines, 1 and 12 or 12 and 1 half. Each field
-// is focused before its keys are measured: a focus is no keystroke.
+// The keystrokes in the answer fields, each waited out before the next
+// (until its frame is painted and the page has changed nothing for 30 ms:
+// the one call into the page meanwhile is a task of a fraction of a
+// millisecond): every one re-runs both searches over the whole map, and
+// each changes what they list: 1 and 1 list 2,048 lines, 1 and 12 or 12 and
+// 1 half. Each field is focused before its keys are measured: a focus is no
+// keystroke.
 async function keystrokes(page, count) {
     const strokes = [];
     let longest = 0;
@@ -236,8 +257,7 @@ async function keystrokes(page, count) {
         const done = await measured(page, async () => {
             for (let i = 0; i < count; ++i) {
                 await page.keyboard.press(i % 2 ? 'Backspace' : '2');
-                // Nothing is asked of the page meanwhile: the harness's own calls would count as its work.
-                await sleep(70);
+                await page.evaluate(() => window.benchProbe.quiet(30));
             }
             await settle(page);
         });
@@ -319,9 +339,11 @@ async function measurePick(browser, path) {
     for (let round = 0; round < 3; ++round) {
         const { page } = await benchPage(browser);
         await answerBoth(page);
+        // Until the page has changed nothing for 250 ms: what it holds back
+        // below the first screen follows the first frame by 80.
         const done = await measured(page, async () => {
             await pickMap(page, path);
-            await settle(page, 400);
+            await page.evaluate(() => window.benchProbe.quiet(250));
         }, true);
         const change = done.inputs.find((input) => input.type === 'change');
         picks.push({
@@ -437,21 +459,23 @@ function tabGrowth(browserPid, before) {
 // the tags of every map are listed (#scope "all"), and the longest task
 // meanwhile; then the time from each keystroke until every row's count
 // follows (the total changes with it); the nodes; and the tab's own memory
-// per map: what it grew by from an empty page with these maps, less what a
-// tab grows by with those of `half` (`halfCount` of them), over the maps
-// between (what a browser keeps for itself once it has worked, whatever
-// the maps, is no map's).
+// per map: what it grew by from an empty page with these maps read, less
+// what a tab grows by with those of `half` (`halfCount` of them), over the
+// maps between (what a browser keeps for itself once it has worked,
+// whatever the maps, is no map's).
 // Collects `page`'s garbage. Chromium collects it when told. Firefox
-// collects it once the page is idle: the tab's size (its growth since
-// `before`) is sampled every half second until it fell and then held
-// within 1% for a second (a page just opened: until it held), at most 12 s.
+// collects it as it goes (reading a mod's files, the most of it at once
+// once they are read): the tab's size (its growth since `before`) is
+// sampled every half second until it has held within 1% for a second, at
+// most 12 s.
 async function collector(page) {
     const client = engineOf(page) === 'chromium' ? await page.createCDPSession() : null;
     const pid = page.browser().process().pid;
-    return async (before, fall) => {
+    return async (before) => {
         if (client) {
             await client.send('HeapProfiler.collectGarbage');
-            await sleep(500);
+            // The pages it freed are the system's again a moment later.
+            await sleep(200);
             return;
         }
         const sizes = [tabGrowth(pid, before)];
@@ -460,7 +484,7 @@ async function collector(page) {
             sizes.push(tabGrowth(pid, before));
             const [a, b, c] = sizes.slice(-3);
             const held = c !== undefined && Math.max(a, b, c) - Math.min(a, b, c) <= 0.01 * Math.abs(c);
-            if (held && (!fall || c < 0.99 * sizes[0])) {
+            if (held) {
                 return;
             }
         }
@@ -480,12 +504,12 @@ async function tabWith(browser, folder, count) {
     const { page } = await benchPage(browser);
     const collect = await collector(page);
     const pid = browser.process().pid;
-    await collect(new Map(), false);
+    await collect(new Map());
     const empty = renderers(pid);
     await answerMod(page);
     await chooseFolder(page, folder);
     await page.waitForFunction((total) => document.querySelector('#maps-total')?.dataset.maps === String(total) && document.querySelector('#reading-line').hidden, { timeout: 60000, polling: 200 }, count);
-    await collect(empty, true);
+    await collect(empty);
     const grown = tabGrowth(pid, empty);
     await page.close();
     return grown;
@@ -500,7 +524,7 @@ async function measureMod(browser, folder, count, half, halfCount) {
     }
     const collect = await collector(page);
     const pid = browser.process().pid;
-    await collect(new Map(), false);
+    await collect(new Map());
     const empty = renderers(pid);
     // The hitag search alone, so that each keystroke changes what the maps have found.
     await answerMod(page);
@@ -526,6 +550,9 @@ async function measureMod(browser, folder, count, half, halfCount) {
     }, true);
     const [changed, allRead] = await page.evaluate(() => [window.changed, window.allRead]);
     const figures = { pickToAll: allRead - changed, readingLongest: done.longest };
+    // Its memory as a tab's with half the maps is measured: once they are read.
+    await collect(empty);
+    const grown = tabGrowth(pid, empty);
 
     await page.evaluate(() => {
         window.keyTimes = [];
@@ -558,8 +585,6 @@ async function measureMod(browser, folder, count, half, halfCount) {
     figures.keystrokeLongest = done.longest;
     figures.nodes = await domNodes(page);
     figures.rows = await page.$eval('#maps', (table) => Number(table.getAttribute('aria-rowcount')) - 1);
-    await collect(empty, true);
-    const grown = tabGrowth(pid, empty);
     await page.close();
     figures.perMapKiB = (grown - (await tabWith(browser, half, halfCount))) / (count - halfCount);
     figures.problems = problems;
