@@ -245,11 +245,11 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
         lookupsInOneCall(page);
     }
     const problems = [];
-    await page.setViewport({ width, height, deviceScaleFactor: 1 });
-    if (scheme && engine === 'chromium') {
-        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-    }
-    await page.setRequestInterception(true);
+    await Promise.all([
+        page.setViewport({ width, height, deviceScaleFactor: 1 }),
+        scheme && engine === 'chromium' ? page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]) : null,
+        page.setRequestInterception(true),
+    ]);
     page.on('request', (request) => {
         const url = request.url();
         // Firefox draws a list's markers with a font of its own, which it
@@ -275,16 +275,19 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
 // `size`, unless a check asks for another), in the browser of --browser: a
 // check passes when its body throws nothing and the page made no request
 // and logged no error (but those that `allowed` matches). A check in the
-// dark colour scheme says so (`scheme: 'dark'`); one that cannot run in a
+// dark colour scheme says so (`scheme: 'dark'`), and a run that has such
+// checks may say so from the start (`schemes: ['light', 'dark']`, so that
+// Firefox's second browser starts beside the first); one that cannot run in a
 // browser names it with the reason (`skip: { firefox: 'why' }`), and is
 // counted and named as skipped, never passed. `close` closes the browser
 // and removes `work`; `report`, after it, ends the process, failing if any
 // check did.
-export async function checks(indexHtml, work, { size: pageSize } = {}) {
-    const session = await launch(ENGINE);
+export async function checks(indexHtml, work, { size: pageSize, schemes = ['light'] } = {}) {
     // Firefox's colour scheme is its whole profile's: a dark check has a
-    // second browser, started the first time one asks for it.
-    let dark = null;
+    // second browser, started with the first where the run says it will
+    // need it, or else the first time a check asks for it.
+    let dark = ENGINE === 'firefox' && schemes.includes('dark') ? launch(ENGINE, { scheme: 'dark' }) : null;
+    const session = await launch(ENGINE);
     const browserFor = async (scheme) => {
         if (ENGINE !== 'firefox' || scheme !== 'dark') {
             return session.browser;

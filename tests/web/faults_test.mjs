@@ -47,7 +47,7 @@ const square = (x, y, side = 600) => [{ x, y }, { x: x + side, y }, { x: x + sid
 const fourSquares = [0, 1, 2, 3].flatMap((i) => square(1000 * i, 1000 * (i % 2)));
 
 const SIZE = { width: 1280, height: 800 };
-const { check, close, report } = await checks(options.page, work, { size: SIZE });
+const { check, close, report } = await checks(options.page, work, { size: SIZE, schemes: ['light', 'dark'] });
 try {
     // --- The marks and the key in the colour of the search that listed them.
 

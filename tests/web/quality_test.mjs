@@ -46,7 +46,7 @@ async function ringPositions(page) {
 // Waits for the frame in which a zoom or pan is drawn.
 const frame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
-const { check, close, report } = await checks(options.page, work, { size: SIZES[0] });
+const { check, close, report } = await checks(options.page, work, { size: SIZES[0], schemes: ['light', 'dark'] });
 try {
     await check('before a map: one empty state that says what to do, no console or plan', async (page) => {
         assert.equal(await visible(page, '#empty'), true);
