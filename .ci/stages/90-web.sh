@@ -96,7 +96,10 @@ run_web_test() {
         fi
     done
     echo "--- node tests/web/$script --browser $browser ${args[*]}"
-    node "tests/web/$script" --browser "$browser" "${args[@]}"
+    local started=$SECONDS status=0
+    node "tests/web/$script" --browser "$browser" "${args[@]}" || status=$?
+    echo "--- $script in $browser: $((SECONDS - started)) s"
+    return "$status"
 }
 started=$SECONDS
 for line in "${web_tests[@]}"; do
@@ -118,8 +121,9 @@ for line in "${web_tests[@]}"; do
         log=$logs/$script.$browser.log
         [ -f "$log" ] || continue
         cat "$log"
-        # Each script's last count: "BROWSER: N passed, N failed, N skipped".
-        summary+=("$(printf '%-18s %s' "$script" "$(grep -E "^$browser: [0-9]+ passed" "$log" | tail -n 1 || echo "$browser: no count")")")
+        # Each script's last count, "BROWSER: N passed, N failed, N skipped", and its time.
+        summary+=("$(printf '%-18s %s (%s)' "$script" "$(grep -E "^$browser: [0-9]+ passed" "$log" | tail -n 1 || echo "$browser: no count")" \
+            "$(grep -Eo '[0-9]+ s$' "$log" | tail -n 1 || echo 'no time')")")
     done
 done
 echo "--- browser tests, each script in each browser"

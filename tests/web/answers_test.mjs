@@ -4,7 +4,7 @@
 // free values, several maps in #maps, a map at the front of a 4 GiB file,
 // the search kept in the address through a reload, and #version.
 //
-//   node answers_test.mjs --page DIR/index.html --version VERSION --tool PATH/tagfind
+//   node answers_test.mjs --page DIR/index.html --version VERSION --tool PATH/tagfind [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -18,7 +18,7 @@ import { runTool } from './tool.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, version: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.version || !options.tool) {
-    console.error('usage: node answers_test.mjs --page INDEX_HTML --version VERSION --tool TAGFIND');
+    console.error('usage: node answers_test.mjs --page INDEX_HTML --version VERSION --tool TAGFIND [--browser chromium|firefox]');
     process.exit(2);
 }
 options.page = resolve(options.page);

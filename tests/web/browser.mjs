@@ -122,9 +122,9 @@ export async function launch(engine = ENGINE, { scheme = 'light' } = {}) {
 }
 
 // In Firefox each of puppeteer's lookups by selector costs tens of
-// milliseconds over BiDi (it has the document fetched and serialized
-// anew, and a handle made and dropped for every element found), and the
-// tests make thousands of them: there the page's methods that take a
+// milliseconds over BiDi (it asks for the document's node, which Firefox
+// takes some 40 ms to give, and makes and drops a handle for every element
+// found), and the tests make thousands of them: there the page's methods that take a
 // selector do what puppeteer's do, the same way, in one call into the page
 // each. The function given is run as the caller wrote it, inside one made
 // here around it (the page's policy lets nothing be compiled in the page).
@@ -276,11 +276,11 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
         page.emulateMediaType = (type) => mediumInChrome(page, type || '');
     }
     const problems = [];
-    await page.setViewport({ width, height, deviceScaleFactor: 1 });
-    if (scheme && engine === 'chromium') {
-        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-    }
-    await page.setRequestInterception(true);
+    await Promise.all([
+        page.setViewport({ width, height, deviceScaleFactor: 1 }),
+        scheme && engine === 'chromium' ? page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]) : null,
+        page.setRequestInterception(true),
+    ]);
     page.on('request', (request) => {
         const url = request.url();
         // Firefox draws a list's markers with a font of its own, which it
@@ -306,16 +306,19 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
 // `size`, unless a check asks for another), in the browser of --browser: a
 // check passes when its body throws nothing and the page made no request
 // and logged no error (but those that `allowed` matches). A check in the
-// dark colour scheme says so (`scheme: 'dark'`); one that cannot run in a
+// dark colour scheme says so (`scheme: 'dark'`), and a run that has such
+// checks may say so from the start (`schemes: ['light', 'dark']`, so that
+// Firefox's second browser starts beside the first); one that cannot run in a
 // browser names it with the reason (`skip: { firefox: 'why' }`), and is
 // counted and named as skipped, never passed. `close` closes the browser
 // and removes `work`; `report`, after it, ends the process, failing if any
 // check did.
-export async function checks(indexHtml, work, { size: pageSize } = {}) {
-    const session = await launch(ENGINE);
+export async function checks(indexHtml, work, { size: pageSize, schemes = ['light'] } = {}) {
     // Firefox's colour scheme is its whole profile's: a dark check has a
-    // second browser, started the first time one asks for it.
-    let dark = null;
+    // second browser, started with the first where the run says it will
+    // need it, or else the first time a check asks for it.
+    let dark = ENGINE === 'firefox' && schemes.includes('dark') ? launch(ENGINE, { scheme: 'dark' }) : null;
+    const session = await launch(ENGINE);
     const browserFor = async (scheme) => {
         if (ENGINE !== 'firefox' || scheme !== 'dark') {
             return session.browser;
@@ -326,6 +329,8 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
     const failures = [];
     const skipped = [];
     let passed = 0;
+    // Each tab is closed while the next check's opens.
+    const closing = [];
     return {
         async check(title, body, { size = pageSize, allowed, scheme, skip = {} } = {}) {
             if (skip[ENGINE]) {
@@ -345,10 +350,11 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
                 failures.push(title);
                 console.log(`FAIL  ${title}\n${[error.message, ...problems].join('\n').replace(/^/gm, '      ')}`);
             } finally {
-                await page.close();
+                closing.push(page.close().catch(() => {}));
             }
         },
         async close() {
+            await Promise.all(closing);
             await session.close();
             if (dark) {
                 await (await dark).close();
@@ -573,6 +579,8 @@ export async function frames(page, count = 2) {
 // waits for the frames that show them.
 export async function search(page, mode, answers) {
     await page.select('#mode', mode);
+    // A field that the search shows is shown in the next frame; keys typed before go nowhere.
+    await frames(page, 1);
     for (const field of ['lotag', 'hitag']) {
         if (answers[field] === undefined) {
             continue;

@@ -15,7 +15,7 @@
 // Everything is read through the page's hooks and what it shows, and after
 // an input only once the page has drawn a frame or two.
 //
-//   node faults_test.mjs --page DIR/index.html --tool PATH/tagfind
+//   node faults_test.mjs --page DIR/index.html --tool PATH/tagfind [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -31,7 +31,7 @@ import { runTool } from './tool.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.tool) {
-    console.error('usage: node faults_test.mjs --page INDEX_HTML --tool TAGFIND');
+    console.error('usage: node faults_test.mjs --page INDEX_HTML --tool TAGFIND [--browser chromium|firefox]');
     process.exit(2);
 }
 options.page = resolve(options.page);
@@ -49,7 +49,7 @@ const square = (x, y, side = 600) => [{ x, y }, { x: x + side, y }, { x: x + sid
 const fourSquares = [0, 1, 2, 3].flatMap((i) => square(1000 * i, 1000 * (i % 2)));
 
 const SIZE = { width: 1280, height: 800 };
-const { check, close, report } = await checks(options.page, work, { size: SIZE });
+const { check, close, report } = await checks(options.page, work, { size: SIZE, schemes: ['light', 'dark'] });
 // Every check needs the page started: where it stops at once, the run ends with this first check.
 await startsOrStops({ check, close, report });
 try {

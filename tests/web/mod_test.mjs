@@ -15,7 +15,7 @@
 // Everything is read through the page's hooks and what it shows, and after
 // an input only once the page has drawn a frame or two.
 //
-//   node mod_test.mjs --page DIR/index.html --tool PATH/tagfind
+//   node mod_test.mjs --page DIR/index.html --tool PATH/tagfind [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -28,7 +28,7 @@ import { runTool } from './tool.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.tool) {
-    console.error('usage: node mod_test.mjs --page INDEX_HTML --tool TAGFIND');
+    console.error('usage: node mod_test.mjs --page INDEX_HTML --tool TAGFIND [--browser chromium|firefox]');
     process.exit(2);
 }
 options.page = resolve(options.page);

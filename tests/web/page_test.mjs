@@ -4,7 +4,7 @@
 // #report must hold the tool's output byte for byte, its exit status must be
 // the tool's, and the plan must mark exactly the sectors that were listed.
 //
-//   node page_test.mjs --page DIR/index.html --tool PATH/tagfind --examples DIR [--screenshot FILE.png]
+//   node page_test.mjs --page DIR/index.html --tool PATH/tagfind --examples DIR [--screenshot FILE.png] [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -26,7 +26,7 @@ const { values: options } = parseArgs({
 });
 for (const required of ['page', 'tool', 'examples']) {
     if (!options[required]) {
-        console.error(`usage: node page_test.mjs --page INDEX_HTML --tool TAGFIND --examples DIR [--screenshot PNG]`);
+        console.error(`usage: node page_test.mjs --page INDEX_HTML --tool TAGFIND --examples DIR [--screenshot PNG] [--browser chromium|firefox]`);
         process.exit(2);
     }
     // The tool runs in the folder of the maps, so every path is made absolute first.
