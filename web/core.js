@@ -8,6 +8,9 @@
 // it uses when the core starts. A core built from another binding stops the
 // page with a message that names what differs.
 
+// The one load_status a map that loads ends with; every other is a refusal.
+const LOADED = 'loaded';
+
 // What the page reads of each table and enum; the binding may hold more.
 const USES = {
     tables: {
@@ -20,7 +23,7 @@ const USES = {
         sprite_read: ['status', 'count', 'records', 'capacity'],
     },
     enums: {
-        load_status: ['loaded'],
+        load_status: [LOADED],
         map_field: ['none'],
         search_mode: ['lotag_only', 'hitag_only', 'both'],
         tag_field: ['lotag', 'hitag'],
@@ -215,7 +218,7 @@ Core.prototype.run = function (name, bytes, mode, input, keep) {
     if (keep === 'all') {
         run.kinds = this.kinds(run);
         run.wallCount = run.kinds.wall.count;
-        run.walls = pointsOf(run.kinds.wall);
+        run.walls = this.pointsOf(run.kinds.wall.table, run.wallCount);
     }
     return run;
 };
@@ -248,15 +251,18 @@ Core.prototype.kinds = function (run) {
     };
 };
 
-// The walls' points, x and y each, as the plan draws them.
-function pointsOf(walls) {
-    const points = new Int32Array(2 * walls.count);
-    for (let i = 0; i < walls.count; ++i) {
-        points[2 * i] = walls.table[i * walls.stride + walls.x];
-        points[2 * i + 1] = walls.table[i * walls.stride + walls.y];
+// The walls' points, read from the core's wall table by its fields' names:
+// each wall's x and then its y, the one form the plan draws and the
+// page's geometry reads, whatever else a row of the table holds.
+Core.prototype.pointsOf = function (table, count) {
+    const W = this.layout.wall;
+    const points = new Int32Array(2 * count);
+    for (let i = 0; i < count; ++i) {
+        points[2 * i] = table[i * W.stride + W.x];
+        points[2 * i + 1] = table[i * W.stride + W.y];
     }
     return points;
-}
+};
 
 // The last run's map's fingerprint: two readings of a map are the same where theirs are.
 Core.prototype.fingerprint = function () {
@@ -272,8 +278,10 @@ Core.prototype.values = function (mode, input) {
     return this.run('', 'empty', mode, input, 'counts').searches;
 };
 
-// The plan's picture, stamped by the binding: `walls` (x, y each) and
-// `kinds` (each wall's searches) for `count` walls, `rings` (a wall and
+// The plan's picture, stamped by the binding: `walls` (the points, as
+// pointsOf gives them) and `kinds` (each wall's searches) for `count`
+// walls, written into the binding's room as rows of its wall table, by
+// name; `rings` (a wall and
 // its searches each), `sizes` (in pixels: a plain wall's dot's radius, a
 // marked one's, the ring's radius and thickness); an ImageData over the
 // module's memory, to be put on the canvas before anything else runs in
@@ -289,6 +297,7 @@ Core.prototype.drawPlan = function (width, height, walls, kinds, count, rings, o
     if (!ringsAt || walls.length < 2 * count || kinds.length < count) {
         throw new Error('the plan has more walls or rings than a map holds');
     }
+    // The plan's buffer holds points (pointsOf's x, y), not the wall table's rows.
     m.HEAP32.set(walls.subarray(0, 2 * count), wallsAt / 4);
     m.HEAPU8.set(kinds.subarray(0, count), kindsAt);
     m.HEAP32.set(rings.subarray(0, 2 * ringCount), ringsAt / 4);
@@ -324,4 +333,9 @@ Core.prototype.warm = function () {
     this.drawPicked(4, 4, 0.5, 0.5, 1.5, 1, 4.5, 0, 1, 0);
 };
 
-export { start };
+// Whether the run's map loaded: the one test of it, whatever the run was asked to copy out.
+function loaded(run) {
+    return run.load.outcome === LOADED;
+}
+
+export { start, LOADED, loaded };

@@ -39,7 +39,7 @@ function createEffects({ dispatch, state, started }) {
                     dispatch({ type: 'started', core: made });
                     started();
                 },
-                (error) => failed('tagfind could not start: ' + errorText(error)),
+                (error) => failed(wording.notStarted(errorText(error))),
             );
         },
         // The core's code compiled while the page is idle, before a map needs it.
@@ -62,8 +62,8 @@ function createEffects({ dispatch, state, started }) {
                 .then((picked) => dispatch({ type: 'listed', pick, picked, from }))
                 .catch(failed);
         },
-        show({ show, entry }) {
-            withCore((made) => maps.bytesOf(made, entry, true).then((bytes) => dispatch({ type: 'show-read', show, name: entry.name, bytes })));
+        show({ show, entry, then }) {
+            withCore((made) => maps.bytesOf(made, entry, true).then((bytes) => dispatch({ type: 'show-read', show, name: entry.name, bytes, then })));
         },
         timer({ ms, message }) {
             setTimeout(() => dispatch(message), ms);

@@ -9,17 +9,22 @@ const KINDS = ['sector', 'wall', 'sprite'];
 
 // What a fragment asks for: { mode, lotag, hitag, map, object ({ kind,
 // index }) }, each undefined where it says nothing (or nothing the page
-// can take).
+// can take). An answer is taken as its field holds it, one line, its line
+// ends dropped (as a text field drops them): the search is what the field
+// shows.
 function parse(hash) {
     const fields = new URLSearchParams(hash.replace(/^#/, ''));
     const asked = {};
     if (MODES.includes(fields.get('mode'))) {
         asked.mode = fields.get('mode');
     }
-    for (const field of ['lotag', 'hitag', 'map']) {
+    for (const field of ['lotag', 'hitag']) {
         if (fields.has(field)) {
-            asked[field] = fields.get(field);
+            asked[field] = fields.get(field).replace(/[\r\n]/g, '');
         }
+    }
+    if (fields.has('map')) {
+        asked.map = fields.get('map');
     }
     const kind = KINDS.find((name) => /^\d{1,4}$/.test(fields.get(name) || ''));
     if (kind) {

@@ -7,7 +7,7 @@
 import { memo } from './memo.js';
 import * as columns from './columns.js';
 import * as objects from './objects.js';
-import { shownOf, loaded } from './shown.js';
+import { shownOf, shownLoaded } from './shown.js';
 import { inventoryFor, loneOf } from './mod.js';
 
 // The scope of the tags in use: every map only where there are several.
@@ -23,7 +23,7 @@ function sourceOf(state) {
         return inventoryFor(state.listed);
     }
     const shown = shownOf(state);
-    return loaded(shown) ? shown.objects.summary : null;
+    return shownLoaded(shown) ? shown.objects.summary : null;
 }
 
 // A field's table's columns: the values with each kind's count, or the

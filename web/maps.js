@@ -3,9 +3,11 @@
 // are effects (effects.js starts them); what they read goes back to
 // update.js as messages.
 
+import { loaded } from './core.js';
 import * as files from './files.js';
 import * as objects from './objects.js';
 import * as results from './results.js';
+import * as tags from './tags.js';
 
 // Files read at once: enough to keep the disk busy, few enough that
 // their bytes, waiting to be indexed, stay a few megabytes.
@@ -14,18 +16,21 @@ const READS_AT_ONCE = 16;
 const SLICE_MS = 8;
 
 // What the core says of a map's bytes: how its load ended and, where it
-// loaded, the summary of its every kind's tags (objects.js), all that a
-// mod's map keeps, and how its sprite table was read. Every map is run as
+// loaded, the summary of its every kind's tags (objects.js), its sectors'
+// tags (tags.js), all that a mod's map keeps, and how its sprite table was
+// read. Every map is run as
 // the page runs the shown one, so the refusals are the same.
 function indexOf(core, entry, bytes) {
     const run = core.run(entry.name, bytes, 'lotag', '', 'kinds');
-    const loaded = run.load.outcome === 'loaded';
+    const ok = loaded(run);
     // The summary first: the run's tables are read where the core left them.
-    const summary = loaded ? new objects.Summary(run.kinds) : null;
+    const summary = ok ? new objects.Summary(run.kinds) : null;
     return {
         load: run.load,
         summary,
-        sprites: loaded ? run.spriteRead : null,
+        // The sectors' tags, for what reading the maps again changed.
+        index: ok ? new tags.MapIndex(run.kinds.sector.table, run.kinds.sector.count, core.layout.sector) : null,
+        sprites: ok ? run.spriteRead : null,
         fingerprint: bytes ? core.fingerprint() : 'unreadable',
     };
 }
@@ -40,7 +45,7 @@ function linesAndObjects(core, entry, fingerprint, mode, input) {
             return null;
         }
         const run = core.run(entry.name, bytes, mode, input, 'all');
-        if (run.status !== 0) {
+        if (!loaded(run)) {
             return null;
         }
         const kinds = new objects.Objects(run.kinds);
@@ -68,8 +73,10 @@ function bytesOf(core, entry, fresh) {
 // Reads `entries` at their fronts, a few at a time, and indexes each in
 // slices between frames; `each(batch)` is told of each slice's maps,
 // [{ at, bytes, read }] with `at` the map's place in `entries`, once with
-// none where there are none, until `overtaken()` says a newer pick or
-// reload took their place; `failed(error)` where the core fails.
+// none where there are none; `failed(error)` where the core fails. Once
+// `overtaken()` says a newer pick or reload took their place, no more
+// files are read: the few already asked for are indexed and told all the
+// same, and it is update's to drop what belongs to a pick overtaken.
 function readAll(core, entries, { fresh, overtaken, each, failed }) {
     const waiting = [];
     let next = 0;
@@ -96,9 +103,6 @@ function readAll(core, entries, { fresh, overtaken, each, failed }) {
         slicing = true;
         setTimeout(() => {
             slicing = false;
-            if (overtaken()) {
-                return;
-            }
             const until = performance.now() + SLICE_MS;
             const batch = [];
             try {
@@ -117,7 +121,7 @@ function readAll(core, entries, { fresh, overtaken, each, failed }) {
         }, 0);
     };
     if (!entries.length) {
-        setTimeout(() => overtaken() || each([]), 0);
+        setTimeout(() => each([]), 0);
         return;
     }
     start();

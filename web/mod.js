@@ -10,16 +10,16 @@
 import { memo } from './memo.js';
 import * as columns from './columns.js';
 import * as objects from './objects.js';
+import * as filter from './filter.js';
 import * as wording from './wording.js';
-import { shownOf, inputOf } from './shown.js';
+import { shownOf, shownLoaded, inputOf } from './shown.js';
 
 // The values that the core compares for the answers, by field: those of
 // the shown map's run where it loaded (the same for every map that
 // loads), or else of a run on a map of no sectors.
 const valuesFor = memo((core, mode, input, shown) => {
     const values = {};
-    const loaded = shown !== null && shown.run.status === 0;
-    for (const search of loaded ? shown.run.searches : core ? core.values(mode, input) : []) {
+    for (const search of shownLoaded(shown) ? shown.run.searches : core ? core.values(mode, input) : []) {
         if (search) {
             values[search.field] = search;
         }
@@ -42,7 +42,7 @@ function mapRow(entry, index, values) {
     if (refused) {
         row.refusal = wording.refusal(entry.read.load, 'short');
     } else if (!entry.read) {
-        row.refusal = '…';
+        row.refusal = wording.NOT_READ;
     }
     const sectors = summary ? summary.found('sector', values) : { lotag: null, hitag: null, objects: null };
     for (const field of objects.FIELDS) {
@@ -97,13 +97,20 @@ function mapColumns(state) {
 }
 
 // The list as shown: in the order chosen, only the maps with an object
-// found where asked (a sector, a wall or a sprite).
+// found where asked (a sector, a wall or a sprite), and only those whose
+// path holds the filter's text.
 const ordered = memo((rows, mapColumns, sort, onlyFound) =>
     columns.sortRows(onlyFound ? rows.filter((row) => row.sectors || row.walls || row.sprites) : rows.slice(), mapColumns, sort),
 );
+const narrowed = memo((rows, typed) => filter.filtered(rows, typed, (row) => row.name));
 
 function listRows(state) {
-    return ordered(mapRows(state), mapColumns(state), state.mapsSort, state.mapsOnlyFound);
+    return narrowed(ordered(mapRows(state), mapColumns(state), state.mapsSort, state.mapsOnlyFound), state.mapsFilter);
+}
+
+// How many maps the list would show but for the filter.
+function unfilteredCount(state) {
+    return ordered(mapRows(state), mapColumns(state), state.mapsSort, state.mapsOnlyFound).length;
 }
 
 // The list's total: the maps searched, those with a sector found, and
@@ -195,4 +202,4 @@ function foundIn(read, values) {
     return !read || !read.summary ? null : read.summary.found('sector', values).objects;
 }
 
-export { valuesOf, mapRows, mapColumns, listRows, totals, readCount, inventoryFor, loneOf, exportMaps, foundIn };
+export { valuesOf, mapRows, mapColumns, listRows, unfilteredCount, totals, readCount, inventoryFor, loneOf, exportMaps, foundIn };

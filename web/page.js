@@ -74,6 +74,9 @@ const ui = {
     progressText: byId('progress-text'),
     mapsTotal: byId('maps-total'),
     mapsOnlyFound: byId('maps-only-found'),
+    mapsFilter: byId('maps-filter'),
+    mapsFiltered: byId('maps-filtered'),
+    asked: byId('asked'),
     copyAll: byId('copy-all'),
     csvAll: byId('csv-all'),
     copyLink: byId('copy-link'),
@@ -188,8 +191,31 @@ ui.folder.addEventListener('change', () => {
 // the inputs' own: they give handles, through which #reload reads the
 // files again after an editor saved them. The inputs still show what was
 // picked, and a script can still set their files.
+// Where the input's own chooser is used, picking the same files or folder
+// again compares them with what was read before; but a browser tells of
+// no change where the choice is what the input holds. So the input is
+// emptied as its chooser opens, and given back its files where the
+// choice is cancelled.
+function chooseAnew(input) {
+    // The files themselves: a browser may empty the input's list in place.
+    const held = [...input.files];
+    const ended = new AbortController();
+    input.value = '';
+    input.addEventListener('change', () => ended.abort(), { signal: ended.signal });
+    input.addEventListener('cancel', () => {
+        ended.abort();
+        try {
+            const transfer = new DataTransfer();
+            held.forEach((file) => transfer.items.add(file));
+            input.files = transfer.files;
+        } catch (error) {
+            // The maps picked are the page's all the same.
+        }
+    }, { signal: ended.signal });
+}
 ui.map.addEventListener('click', (event) => {
     if (typeof window.showOpenFilePicker !== 'function') {
+        chooseAnew(ui.map);
         return;
     }
     event.preventDefault();
@@ -197,6 +223,7 @@ ui.map.addEventListener('click', (event) => {
 });
 ui.folder.addEventListener('click', (event) => {
     if (typeof window.showDirectoryPicker !== 'function') {
+        chooseAnew(ui.folder);
         return;
     }
     event.preventDefault();
@@ -250,6 +277,7 @@ on(ui.csvAll, 'click', () => ({ type: 'download', what: 'all' }));
 on(ui.copyLink, 'click', () => ({ type: 'copy', what: 'link', address: location.href }));
 on(ui.scope, 'change', () => ({ type: 'scope', scope: ui.scope.value }));
 on(ui.mapsOnlyFound, 'change', () => ({ type: 'maps-only-found', on: ui.mapsOnlyFound.checked }));
+on(ui.mapsFilter, 'input', () => ({ type: 'maps-filter', text: ui.mapsFilter.value }));
 on(ui.tagsSingle, 'change', () => ({ type: 'tags-single', on: ui.tagsSingle.checked }));
 on(ui.controlsToggle, 'click', () => ({ type: 'controls-toggled' }));
 on(ui.zoomMatches, 'click', () => ({ type: 'zoom-matches' }));

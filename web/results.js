@@ -3,6 +3,27 @@
 // it. The table of matches, the transcript, the plan and the exports all
 // read these.
 
+// The tag fields, in the order their searches run.
+const FIELDS = Object.freeze(['lotag', 'hitag']);
+
+// What a report line gives besides its search: the numbers its text
+// prints and the table of matches shows, by the names the core's line
+// table and sector table both give them (camel-cased).
+const LINE_NUMBERS = Object.freeze(['sector', 'wallCount', 'firstWall', 'hasCoOrds', 'x', 'y', 'lotag', 'hitag']);
+
+// A report line as a row, whether read from a run's line table or made
+// from a map's index of its sectors (the mod's export): `search` (its
+// field's name), each of LINE_NUMBERS as `numberOf(name)` gives it, and
+// where it lies in the run's output (-1 for a line no output holds).
+function reportLine(search, numberOf, index = -1, start = -1, length = 0) {
+    const row = { index, search, searchIndex: FIELDS.indexOf(search), start, length };
+    for (const name of LINE_NUMBERS) {
+        row[name] = numberOf(name);
+    }
+    row.hasCoOrds = row.hasCoOrds === 1;
+    return row;
+}
+
 // The searches as bits, so that a sector listed by both is 3.
 const BY_LOTAG = 1;
 const BY_HITAG = 2;
@@ -18,24 +39,11 @@ function linesOf(run, core) {
     const L = core.layout.line;
     const table = run.lines;
     const rows = new Array(run.lineCount);
+    let at = 0;
+    const numberOf = (name) => table[at + L[name]];
     for (let i = 0; i < run.lineCount; ++i) {
-        const at = i * L.stride;
-        const searchIndex = table[at + L.search];
-        rows[i] = {
-            index: i,
-            search: core.nameOf('tag_field', searchIndex),
-            searchIndex,
-            sector: table[at + L.sector],
-            wallCount: table[at + L.wallCount],
-            firstWall: table[at + L.firstWall],
-            hasCoOrds: table[at + L.hasCoOrds] === 1,
-            x: table[at + L.x],
-            y: table[at + L.y],
-            lotag: table[at + L.lotag],
-            hitag: table[at + L.hitag],
-            start: table[at + L.start],
-            length: table[at + L.length],
-        };
+        at = i * L.stride;
+        rows[i] = reportLine(core.nameOf('tag_field', table[at + L.search]), numberOf, i, table[at + L.start], table[at + L.length]);
     }
     return rows;
 }
@@ -92,4 +100,4 @@ function sectorOf(run, core, sector) {
     };
 }
 
-export { BY_LOTAG, BY_HITAG, KINDS, linesOf, Found, firstLineOf, sectorOf };
+export { FIELDS, LINE_NUMBERS, reportLine, BY_LOTAG, BY_HITAG, KINDS, linesOf, Found, firstLineOf, sectorOf };

@@ -8,6 +8,7 @@
 // so that a frame in which only the pointer moved runs nothing again.
 
 import { memo } from './memo.js';
+import { loaded } from './core.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
 import * as objects from './objects.js';
@@ -42,22 +43,22 @@ function derive(core, name, bytes, mode, input) {
     if (sameMap && last.mode === mode && last.input === input) {
         return last;
     }
-    const reuse = sameMap && last.run.status === 0;
+    const reuse = sameMap && loaded(last.run);
     const run = core.run(name, bytes, mode, input, reuse ? 'lines' : 'all');
     // The objects of every kind first, from the tables where the run left
     // them in the module's memory; they are not the run's past this.
-    const kinds = reuse ? last.objects : run.status === 0 ? new objects.Objects(run.kinds) : null;
+    const kinds = reuse ? last.objects : loaded(run) ? new objects.Objects(run.kinds) : null;
     run.kinds = null;
     let bounds = null;
     if (reuse) {
         Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls });
         bounds = last.bounds;
-    } else if (run.status === 0) {
+    } else if (loaded(run)) {
         bounds = boundsOf(run.walls, run.wallCount);
     }
     const lines = results.linesOf(run, core);
     const found = new results.Found(run.sectorCount || 0, lines);
-    const marked = run.status === 0 ? marking(found, run.sectors, core.layout.sector, run.wallCount) : null;
+    const marked = loaded(run) ? marking(found, run.sectors, core.layout.sector, run.wallCount) : null;
     runs += 1;
     last = { core, name, bytes, mode, input, run, objects: kinds, lines, found, marked, bounds, serial: runs };
     return last;
@@ -72,8 +73,9 @@ function shownOf(state) {
     return derive(state.core, entry.name, state.shownBytes.bytes, state.mode, inputOf(state.mode, state.answers));
 }
 
-function loaded(shown) {
-    return shown !== null && shown.run.status === 0;
+// Whether a map is shown and loaded.
+function shownLoaded(shown) {
+    return shown !== null && loaded(shown.run);
 }
 
 // An object of the map, { kind, index }, as the state holds one picked
@@ -86,14 +88,28 @@ function sameObject(a, b) {
     return a === null || b === null ? a === b : a.kind === b.kind && a.index === b.index;
 }
 
-// The object where the shown map holds it, or null.
+// Whether the shown map holds the object.
 function present(shown, object) {
-    return loaded(shown) && object && objects.KINDS.includes(object.kind) && object.index >= 0 && object.index < shown.objects.kinds[object.kind].count ? object : null;
+    return shownLoaded(shown) && object !== null && object !== undefined && objects.KINDS.includes(object.kind) && object.index >= 0 && object.index < shown.objects.kinds[object.kind].count;
 }
 
-// The chosen object where the shown map holds it, or null.
+// Whether the search lists the object: a sector among the report's
+// lines, a wall or a sprite among the table of matches' rows.
+function listedIn(shown, object) {
+    if (!present(shown, object)) {
+        return false;
+    }
+    return object.kind === 'sector' ? shown.found.has(object.index) : matchRows(shown).firstOf(object.kind, object.index) >= 0;
+}
+
+// The object where the search lists it, or null.
+function listed(shown, object) {
+    return listedIn(shown, object) ? object : null;
+}
+
+// The chosen object where the search lists it, or null.
 function chosenOf(state, shown) {
-    return present(shown, state.chosen);
+    return listed(shown, state.chosen);
 }
 
 // The object picked out everywhere it is shown: the one pointed at, or else the chosen one.
@@ -101,7 +117,7 @@ function pickedOf(state, shown) {
     if (!shown) {
         return null;
     }
-    return present(shown, state.pointed) || chosenOf(state, shown);
+    return listed(shown, state.pointed) || chosenOf(state, shown);
 }
 
 // A picked object's sector number where it is a sector, else null: what
@@ -148,7 +164,7 @@ const linkedSectors = memo((links) => {
 
 // The first wall's point of a sector's ring, or null where it has none in the plan.
 function anchorPoint(shown, sector) {
-    if (!loaded(shown) || sector === null || sector < 0 || sector >= shown.marked.anchorOf.length) {
+    if (!shownLoaded(shown) || sector === null || sector < 0 || sector >= shown.marked.anchorOf.length) {
         return null;
     }
     const anchor = shown.marked.anchorOf[sector];
@@ -195,7 +211,7 @@ const valuesOfRun = memo((run) => {
 const matchesOf = memo((kinds, run) => (kinds ? kinds.matches(valuesOfRun(run)) : null));
 
 function matches(shown) {
-    return loaded(shown) ? matchesOf(shown.objects, shown.run) : null;
+    return shownLoaded(shown) ? matchesOf(shown.objects, shown.run) : null;
 }
 
 // The searches' bits per wall and per sprite, for the plan: a memo each,
@@ -205,11 +221,11 @@ const wallMarksOf = marksOf('wall');
 const spriteMarksOf = marksOf('sprite');
 
 function wallMarks(shown) {
-    return loaded(shown) ? wallMarksOf(shown.objects, matches(shown)) : null;
+    return shownLoaded(shown) ? wallMarksOf(shown.objects, matches(shown)) : null;
 }
 
 function spriteMarks(shown) {
-    return loaded(shown) ? spriteMarksOf(shown.objects, matches(shown)) : null;
+    return shownLoaded(shown) ? spriteMarksOf(shown.objects, matches(shown)) : null;
 }
 
 // The table of matches: per search its report lines, then the walls and
@@ -218,20 +234,22 @@ const rowsOf = memo((lines, kinds, found) => new MatchRows(lines, kinds, found))
 const sortedRows = memo((rows, sort) => ordered(rows, columns.RESULTS, sort, columns.sortRows));
 
 function matchRows(shown) {
-    return loaded(shown) ? rowsOf(shown.lines, shown.objects, matches(shown)) : new MatchRows([], null, null);
+    return shownLoaded(shown) ? rowsOf(shown.lines, shown.objects, matches(shown)) : new MatchRows([], null, null);
 }
 
 function resultRows(state, shown) {
-    return loaded(shown) ? sortedRows(matchRows(shown), state.sort) : [];
+    return shownLoaded(shown) ? sortedRows(matchRows(shown), state.sort) : [];
 }
 
 export {
     answersOf,
     inputOf,
     shownOf,
-    loaded,
+    shownLoaded,
     sectorObject,
     sameObject,
+    present,
+    listedIn,
     chosenOf,
     pickedOf,
     sectorPicked,

@@ -26,9 +26,11 @@ function initial() {
         listed: [],
         // Whether a timer to list them again is pending.
         relisting: false,
-        // While maps are read: { kind ('pick' or 'reload'), done, total,
-        // first (the map to show once it is read), shows (`shows` when it
-        // began), maps (a reload's maps as they are read) }.
+        // While maps are read, { kind, done, total, ... }: for a pick, `first`
+        // (the map to show once it is read, unless another is chosen before:
+        // `shows` is the count when it began); for a reload, `maps` (the
+        // maps as they are read again), the map shown when it began
+        // (`from`, `shownAt`) and its bytes as read again (`shownBytes`).
         reading: null,
         // The folder they came from ({ name, handle }, the handle null where
         // the browser gave none), and its other files, left out.
@@ -68,10 +70,17 @@ function initial() {
         // The list of maps' order, and whether it shows only those with a sector found.
         mapsSort: { column: null, descending: false },
         mapsOnlyFound: false,
-        // What the last reading again found changed: [{ name, change, before, after }].
+        // The text the list of maps is narrowed to: the maps whose path holds it, in any case.
+        mapsFilter: '',
+        // What the last reading again (or picking the same maps again)
+        // found changed: [{ name, path, change, before, after, sectors }]
+        // (changes.js).
         changes: [],
-        // A shared link's map and sector ({ map: path, sector }), shown once
-        // the maps are picked; null when there is none or it was shown.
+        // A shared link's map and sector ({ map: path, sector, shown }):
+        // waiting for the maps, and picked once a pick holds that path;
+        // `shown` once it was, so that the page can say where the search
+        // does not list that sector. null when there is none, or after
+        // the next pick.
         asked: null,
         // On a narrow screen, whether the controls are open once a map is shown.
         controlsOpen: false,

@@ -11,17 +11,21 @@
 // - page.js, from what the user does: picked (maps taken from the inputs,
 //   a picker or a drop), reload, mode, typed, address (the fragment
 //   changed), opened (the page started with its address), scope,
-//   maps-only-found, tags-single, controls-toggled, pane, zoomed, panned,
-//   fitted, zoom-matches, ratio, copy, download, failed;
+//   maps-only-found, maps-filter, tags-single, controls-toggled, pane,
+//   zoomed, panned, fitted, zoom-matches, ratio, copy, download, failed;
 // - view.js, from its components: chose-map (#maps), searched (a tag's row,
-//   a suggestion), chose-line and walked (#report), pointed (#report,
-//   #results, the plan), clicked (the plan), chose-object (#results,
-//   #links), sorted (a column's title), resized (the plan's box), and
-//   again zoomed, panned, fitted;
+//   a suggestion), chose-line (#report, a sector's row of #results) and
+//   walked (#report), chose-object (a wall's or sprite's row of
+//   #results, #links), chose-change (#changes), pointed (#report,
+//   #results, the plan),
+//   clicked (the plan), sorted (a column's title), resized (the plan's
+//   box), and again zoomed, panned, fitted;
 // - effects.js, as what it started ends: started, failed, read (a slice of
 //   maps read and indexed), listed (a folder listed again), show-read,
 //   relisted and released (timers), copied.
 
+import * as asking from './asked.js';
+import * as changes from './changes.js';
 import * as columns from './columns.js';
 import * as exporting from './export.js';
 import * as fragment from './fragment.js';
@@ -65,39 +69,30 @@ function withReads(maps, batch) {
     return next;
 }
 
-// What changed between two readings of the maps, by name: the maps
-// added, removed, and those whose bytes differ. A map whose first
-// reading had not ended is no change: nothing was known of it.
-function changesOf(before, after) {
-    const old = new Map(before.map((entry) => [entry.name, entry]));
-    const changes = [];
-    for (const entry of after) {
-        const was = old.get(entry.name);
-        if (!was) {
-            changes.push({ name: entry.name, change: 'added', before: null, after: entry.read });
-        } else if (was.read && was.read.fingerprint !== entry.read.fingerprint) {
-            changes.push({ name: entry.name, change: 'changed', before: was.read, after: entry.read });
-        }
-        old.delete(entry.name);
-    }
-    for (const entry of old.values()) {
-        changes.push({ name: entry.name, change: 'removed', before: entry.read, after: null });
-    }
-    return changes.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-}
-
 // Takes a new set of maps ({ entries, skipped, folder }, files.js) and
 // shows the first as soon as it is read; or, where a shared link asked
-// for one of them, that map with its sector picked.
+// for one of them by its path, that map with its sector picked (the link
+// waits on, and no sector is picked, where none has that path). The
+// same files or folder picked again, as where the browser gives no
+// handle to read them again through, are compared with what was read
+// before once all are read (#changes), and the map shown stays shown.
+// `kept`: the files are those the browser kept in its input through a
+// reload of the page.
 function take(state, { picked, kept }) {
     const picks = state.picks + 1;
     const shows = state.shows + 1;
     const entries = picked.entries.map((entry) => Object.assign({}, entry, { read: null }));
-    const asked = state.asked;
-    const first = Math.max(asked ? entries.findIndex((entry) => entry.path === asked.map) : 0, 0);
+    // A link shown once is done with.
+    const asked = state.asked && !state.asked.shown ? state.asked : null;
+    const located = asking.locate(asked, entries);
+    const again = changes.samePick(state.maps, state.folder, picked);
+    const shownPath = state.maps[state.shown] ? state.maps[state.shown].path : null;
+    const keptAt = again && shownPath !== null ? entries.findIndex((entry) => entry.path === shownPath) : -1;
+    const first = located >= 0 ? located : Math.max(keptAt, 0);
+    const keepShown = located < 0 && keptAt >= 0;
     const effects = [{ type: 'read', pick: picks, entries, fresh: false }];
-    // The list follows at once where no read is being shown.
-    const listed = state.reading ? state.listed : entries;
+    // The new maps are listed at once, whatever was being read: only while
+    // they are read is the list shown again at most four times a second.
     if (!state.relisting) {
         effects.push(timer(READING_REFRESH_MS, { type: 'relisted' }));
     }
@@ -105,17 +100,18 @@ function take(state, { picked, kept }) {
         picks,
         shows,
         maps: entries,
-        listed,
+        listed: entries,
         relisting: true,
         folder: picked.folder,
         skipped: picked.skipped,
-        reading: { kind: 'pick', done: 0, total: entries.length, first, shows },
+        reading: { kind: 'pick', done: 0, total: entries.length, first, shows, asked: located >= 0, before: again ? state.maps : null },
         shown: -1,
         shownBytes: null,
         // Files that the browser kept through a reload are said to be read again.
         readNote: kept ? 'kept' : '',
         changes: [],
-    }, CLEARED), ...effects);
+        asked,
+    }, keepShown ? { pointed: null } : CLEARED), ...effects);
 }
 
 // A slice of maps read, of the pick or reload under way.
@@ -136,13 +132,13 @@ function read(state, message) {
     const got = message.batch.find(({ at }) => at === reading.first);
     if (got && state.shows === reading.shows) {
         Object.assign(patch, { shown: reading.first, shownBytes: { bytes: got.bytes } });
-        if (state.asked) {
-            Object.assign(patch, { chosen: state.asked.object, asked: null });
+        if (reading.asked && state.asked) {
+            Object.assign(patch, { chosen: state.asked.object, line: -1, asked: Object.assign({}, state.asked, { shown: true }) });
         }
         effects.push(showAnew(state, patch).effect);
     }
     if (done === reading.total) {
-        Object.assign(patch, { reading: null, lastRead: message.at, listed: maps });
+        Object.assign(patch, { reading: null, lastRead: message.at, listed: maps, changes: reading.before ? changes.mapChanges(reading.before, maps) : [] });
     }
     return to(patch, ...effects);
 }
@@ -161,7 +157,7 @@ function reloaded(state, reading, at) {
         skipped: reading.skipped,
         lastRead: at,
         reading: null,
-        changes: changesOf(state.maps, maps),
+        changes: changes.mapChanges(state.maps, maps),
     };
     const effects = [];
     if (kept >= 0 && (name !== reading.from.shownName || state.shownAnew !== reading.from.shownAnew)) {
@@ -210,7 +206,9 @@ function listed(state, { pick, picked, from }, patch = {}) {
 // Shows the map at `index`, its bytes read again from its file. The map
 // shown, chosen again, is read no more, but it is the newer choice all
 // the same: what another map chosen before it reads is dropped.
-function choseMap(state, { index }) {
+// `then` ({ object, field, value }), where given, is the object picked
+// once it is shown (chooseObject).
+function choseMap(state, { index, then }) {
     const entry = state.maps[index];
     if (!entry) {
         return null;
@@ -219,18 +217,103 @@ function choseMap(state, { index }) {
     if (index === state.shown) {
         return to({ shows });
     }
-    return to({ shows }, { type: 'show', show: shows, entry });
+    return to({ shows }, { type: 'show', show: shows, entry, then: then || null });
 }
 
 // A map chosen, read: shown, found by its name among the maps as they
 // are now (a reload may have listed them anew meanwhile).
-function showRead(state, { show, name, bytes }) {
+function showRead(state, { show, name, bytes, then }) {
     const index = state.maps.findIndex((entry) => entry.name === name);
     if (show !== state.shows || index < 0) {
         return null;
     }
     const patch = Object.assign({ shown: index, shownBytes: { bytes } }, CLEARED);
-    return to(patch, showAnew(state, patch).effect);
+    const effect = showAnew(state, patch).effect;
+    if (then && then.link) {
+        // A link's object, chosen whether or not the search lists it (the page says where it does not).
+        Object.assign(patch, { chosen: then.object, line: -1 });
+    } else if (then) {
+        const chosen = chooseObject(Object.assign({}, state, patch), then);
+        Object.assign(patch, chosen ? chosen.patch : {});
+    }
+    return to(patch, effect);
+}
+
+// An object of the shown map chosen outside its report ({ kind, index }:
+// a row of the table of matches, a linked object, a changed sector):
+// picked where the search lists it; where it does not, the search for
+// `value` in `field`, a tag it carries, lists it, and it is picked. A
+// sector is chosen with its first report line; the plan pans to the
+// object as for a report line.
+function chooseObject(state, { object, field, value }) {
+    let next = state;
+    let patch = {};
+    let shown = shownModel.shownOf(next);
+    if (!shownModel.present(shown, object)) {
+        return null;
+    }
+    if (!shownModel.listedIn(shown, object)) {
+        if (!field) {
+            return null;
+        }
+        patch = searched(state, { field, value }).patch;
+        next = Object.assign({}, state, patch);
+        shown = shownModel.shownOf(next);
+    }
+    const point = state.pointed === null ? shownModel.pointOf(shown, object) : null;
+    const view = point ? Plan.revealed(state.view, shown.bounds, state.box, point[0], point[1]) : state.view;
+    const line = object.kind === 'sector' ? results.firstLineOf(shown.lines, object.index) : -1;
+    return to(Object.assign(patch, { chosen: object, line, view }));
+}
+
+// The field and value that list a changed sector: its new tag in a field
+// that changed (or, for a sector added, either), the field the search
+// runs first.
+function listingOf(one, mode) {
+    const order = mode === 'hitag' ? ['hitag', 'lotag'] : ['lotag', 'hitag'];
+    if (one.change === 'changed') {
+        const field = order.find((name) => one[name]);
+        return { field, value: one[field][1] };
+    }
+    return { field: order[0], value: one[order[0]] };
+}
+
+// The address's fragment changed (a link pasted into the page's own
+// address): its search, and where it names a map, that map shown with
+// its sector chosen, at once where the maps picked hold it, or else once
+// a pick does.
+function address(state, { asked }) {
+    const patch = {
+        mode: asked.mode || state.mode,
+        answers: { lotag: asked.lotag ?? state.answers.lotag, hitag: asked.hitag ?? state.answers.hitag },
+    };
+    if (asked.map === undefined) {
+        return to(patch);
+    }
+    const link = { map: asked.map, object: asked.object || null, shown: false };
+    const index = asking.locate(link, state.maps);
+    if (index < 0) {
+        return to(Object.assign(patch, { asked: link }));
+    }
+    Object.assign(patch, { asked: Object.assign(link, { shown: true }) });
+    const then = { object: link.object, link: true };
+    if (index === state.shown) {
+        return to(Object.assign(patch, { chosen: then.object, line: -1, pointed: null }));
+    }
+    const shown = choseMap(Object.assign({}, state, patch), { index, then });
+    return to(Object.assign(patch, shown.patch), ...shown.effects);
+}
+
+// A sector of #changes chosen: its map shown, with it picked.
+function choseChange(state, { path, sector }) {
+    const change = state.changes.find((one) => one.path === path);
+    const one = change && change.sectors.find((each) => each.sector === sector && each.change !== 'removed');
+    const index = state.maps.findIndex((entry) => entry.path === path);
+    if (!one || index < 0) {
+        return null;
+    }
+    const then = Object.assign({ object: shownModel.sectorObject(sector) }, listingOf(one, state.mode));
+    return index === state.shown ? chooseObject(state, then) : choseMap(state, { index, then });
 }
 
 // While maps are read, the list shows them again.
@@ -261,22 +344,6 @@ function choseLine(state, { line, focus }) {
     return to({ chosen: sector, line, view, focus: focusCount });
 }
 
-// An object chosen, of any kind ({ kind, index }: a row of the table of
-// matches, an entry of the links, a mark on the plan): it is picked out,
-// a sector with its first report line, and the plan pans to it where it
-// is out of view.
-function choseObject(state, { object }) {
-    const shown = shownModel.shownOf(state);
-    if (!shownModel.loaded(shown)) {
-        return null;
-    }
-    const sector = shownModel.sectorPicked(object);
-    const line = sector === null ? -1 : results.firstLineOf(shown.lines, sector);
-    const point = shownModel.pointOf(shown, object);
-    const view = point ? Plan.revealed(state.view, shown.bounds, state.box, point[0], point[1]) : state.view;
-    return to({ chosen: object, line, view });
-}
-
 // A key that moves through the report lines, from the line chosen (or
 // the focused one, `from`), by `by` lines.
 function walked(state, { from, by }) {
@@ -295,11 +362,12 @@ function walked(state, { from, by }) {
 function clicked(state, { sector, target }) {
     const shown = shownModel.shownOf(state);
     const object = target || shownModel.sectorObject(sector);
-    if (!object || !shownModel.loaded(shown)) {
+    if (!object || !shownModel.shownLoaded(shown)) {
         return null;
     }
     if (object.kind !== 'sector') {
-        return to({ chosen: object, line: -1 });
+        const chosen = chooseObject(state, { object });
+        return chosen ? to(Object.assign(chosen.patch, { view: state.view })) : null;
     }
     const line = results.firstLineOf(shown.lines, object.index);
     if (line < 0) {
@@ -311,7 +379,7 @@ function clicked(state, { sector, target }) {
 // The plan's view changed by `next(view, bounds, box)`, where a map is shown.
 function viewBy(state, next) {
     const shown = shownModel.shownOf(state);
-    if (!shownModel.loaded(shown)) {
+    if (!shownModel.shownLoaded(shown)) {
         return null;
     }
     const view = next(state.view, shown.bounds, state.box, shown);
@@ -392,7 +460,7 @@ const HANDLERS = {
             mode: asked.mode || 'lotag',
             answers: { lotag: asked.lotag || '', hitag: asked.hitag || '' },
             // A shared link's map and object wait for the maps to be picked.
-            asked: asked.map !== undefined ? { map: asked.map, object: asked.object || null } : null,
+            asked: asked.map !== undefined ? { map: asked.map, object: asked.object || null, shown: false } : null,
         }, { type: 'start' }),
     started: (state, { core }) => to({ core, version: core.version }, { type: 'warm' }),
     failed: (state, { message }) => to({ failure: message }),
@@ -407,10 +475,7 @@ const HANDLERS = {
     mode: (state, { mode }) => to({ mode }),
     typed: (state, { field, value }) => to({ answers: Object.assign({}, state.answers, { [field]: value }) }),
     searched,
-    address: (state, { asked }) => to({
-        mode: asked.mode || state.mode,
-        answers: { lotag: asked.lotag ?? state.answers.lotag, hitag: asked.hitag ?? state.answers.hitag },
-    }),
+    address,
     'chose-line': choseLine,
     walked,
     pointed: (state, { sector, object }) => {
@@ -418,10 +483,12 @@ const HANDLERS = {
         return shownModel.sameObject(pointed, state.pointed) ? null : to({ pointed });
     },
     clicked,
-    'chose-object': choseObject,
     sorted,
     scope: (state, { scope }) => to({ scope }),
     'maps-only-found': (state, { on }) => to({ mapsOnlyFound: on }),
+    'maps-filter': (state, { text }) => (text === state.mapsFilter ? null : to({ mapsFilter: text })),
+    'chose-object': chooseObject,
+    'chose-change': choseChange,
     'tags-single': (state, { on }) => to({ tagsSingle: on }),
     'controls-toggled': (state) => to({ controlsOpen: !state.controlsOpen }),
     pane: (state, { pane }) => to({ pane }),

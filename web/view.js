@@ -11,12 +11,16 @@
 // results area marked busy until then.
 
 import * as dom from './dom.js';
+import * as asking from './asked.js';
+import * as changing from './changes.js';
+import * as filter from './filter.js';
+import * as labels from './labels.js';
 import { memo } from './memo.js';
+import { loaded } from './core.js';
 import * as wording from './wording.js';
 import * as names from './names.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
-import * as objects from './objects.js';
 import * as shownModel from './shown.js';
 import * as mod from './mod.js';
 import * as inUse from './in-use.js';
@@ -49,15 +53,19 @@ function create(ui, { send, schedule, renderNow }) {
     const sortedBy = (key) => (column) => send({ type: 'sorted', key, column });
 
     // What the last frame wrote, so that the next writes only what changed.
-    const last = { shown: null, picked: null, shownIndex: -1, areaShown: false, focus: 0, laid: null, belowHidden: true, mapsShown: -1 };
+    const last = { shown: null, picked: null, shownIndex: -1, areaShown: false, focus: 0, laid: null, belowHidden: true, mapsShown: -1, mode: 'lotag', allMaps: false, values: {}, tagValues: null };
 
+    // A row of the table of matches chosen picks its object, a sector as its report line does.
     const objectOf = (row) => (row ? { kind: row.kind, index: row.index } : null);
     const isPicked = (kind, index) => last.picked !== null && last.picked.kind === kind && last.picked.index === index;
     const resultsTable = new VirtualTable(ui.resultsBox, ui.results, {
         sorted: sortedBy('sort'),
+        chose: (row) => (row.kind === 'sector' ? send({ type: 'chose-line', line: row.line }) : send({ type: 'chose-object', object: objectOf(row) })),
         pointed: (row) => send({ type: 'pointed', object: objectOf(row) }),
-        chose: (row) => send({ type: 'chose-object', object: objectOf(row) }),
         scrolled: schedule,
+        key: (row) => row.search + ' ' + row.kind + ' ' + row.index,
+        label: labels.resultRow,
+        selected: (row) => isPicked(row.kind, row.index),
         decorate: (element, row) => {
             dom.setAttr(element, 'data-search', row.search);
             dom.setAttr(element, 'data-kind', row.kind);
@@ -68,11 +76,15 @@ function create(ui, { send, schedule, renderNow }) {
     });
     resultsTable.setColumns(columns.RESULTS);
     const tagTables = {};
-    for (const field of objects.FIELDS) {
+    for (const field of results.FIELDS) {
         tagTables[field] = new VirtualTable(ui[field + 'sBox'], ui[field + 's'], {
             sorted: sortedBy('tagSort'),
             chose: (row) => send({ type: 'searched', field: row.field, value: row.value }),
             scrolled: schedule,
+            key: (row) => (row.map === undefined ? '' : row.map + ' ') + row.value,
+            label: (row) => labels.tagRow(row, last.allMaps),
+            // The value searched for.
+            selected: (row) => Boolean(last.values[row.field] && last.values[row.field].hasValue && last.values[row.field].value === row.value),
             decorate: (element, row) => {
                 dom.setAttr(element, 'data-field', row.field);
                 dom.setAttr(element, 'data-value', row.value);
@@ -84,7 +96,6 @@ function create(ui, { send, schedule, renderNow }) {
                 dom.setAttr(element, 'data-kind', row.kind);
                 dom.setAttr(element, 'data-index', row.index);
                 dom.setAttr(element, 'data-map', row.map);
-                dom.setProperty(element, 'tabIndex', 0);
             },
         });
         tagTables[field].setColumns(columns.tagColumns(field, false));
@@ -93,6 +104,9 @@ function create(ui, { send, schedule, renderNow }) {
         sorted: sortedBy('mapsSort'),
         chose: (row) => send({ type: 'chose-map', index: row.index }),
         scrolled: schedule,
+        key: (row) => row.name,
+        label: (row) => labels.mapRow(Object.assign({}, row, { name: names.shown(row.name) }), last.mode),
+        selected: (row) => row.index === last.shownIndex,
         decorate: (element, row) => {
             dom.setAttr(element, 'data-map', row.name);
             dom.setAttr(element, 'data-matches', row.matches);
@@ -101,9 +115,7 @@ function create(ui, { send, schedule, renderNow }) {
             dom.setAttr(element, 'data-sprites', row.sprites === null ? 0 : row.sprites);
             dom.setAttr(element, 'data-outcome', row.outcome);
             dom.setAttr(element, 'data-sprite-table', row.spriteTable);
-            dom.setProperty(element, 'tabIndex', 0);
             dom.setClass(element, 'shown', row.index === last.shownIndex);
-            dom.setAttr(element, 'aria-selected', row.index === last.shownIndex);
         },
     });
     mapsTable.setColumns(columns.mapColumns('lotag'));
@@ -117,6 +129,24 @@ function create(ui, { send, schedule, renderNow }) {
         }
     });
 
+    // A linked object's button and a changed sector's stand for what they
+    // choose: an object, and the value it shares, which lists it where the
+    // search does not.
+    const linkOf = new WeakMap();
+    ui.links.addEventListener('click', (event) => {
+        const button = dom.closest(event, 'button', ui.links);
+        if (button && linkOf.has(button)) {
+            send(Object.assign({ type: 'chose-object' }, linkOf.get(button)));
+        }
+    });
+    const changeOf = new WeakMap();
+    ui.changes.addEventListener('click', (event) => {
+        const button = dom.closest(event, 'button', ui.changes);
+        if (button && changeOf.has(button)) {
+            send(Object.assign({ type: 'chose-change' }, changeOf.get(button)));
+        }
+    });
+
     // The panes' row heights, read from the style sheet before a map needs them.
     setTimeout(() => {
         transcript.measure(true);
@@ -127,13 +157,13 @@ function create(ui, { send, schedule, renderNow }) {
 
     function renderControls(state) {
         dom.setProperty(ui.mode, 'value', state.mode);
-        for (const field of objects.FIELDS) {
+        for (const field of results.FIELDS) {
             const hidden = state.mode !== 'both' && state.mode !== field;
             dom.setHidden(ui[field + 'Field'], hidden);
             dom.setHidden(ui[field], hidden);
             dom.setProperty(ui[field], 'value', state.answers[field]);
         }
-        dom.setText(ui.version, state.version ? 'version ' + state.version : '');
+        dom.setText(ui.version, wording.version(state.version));
         // On a narrow screen, once a map is shown, the controls fold to the search and its answers.
         const foldable = state.shown >= 0;
         dom.setHidden(ui.controlsToggle, !foldable);
@@ -160,12 +190,12 @@ function create(ui, { send, schedule, renderNow }) {
         if (state.failure) {
             dom.setAttr(ui.status, 'data-status', 'error');
             dom.setAttr(ui.status, 'data-outcome', null);
-            dom.setChildren(ui.status, 'failure ' + state.failure, () => ['Something went wrong in this page: ' + state.failure]);
+            dom.setChildren(ui.status, 'failure ' + state.failure, () => [wording.failure(state.failure)]);
             return;
         }
         dom.setAttr(ui.status, 'data-status', run.status);
         dom.setAttr(ui.status, 'data-outcome', run.load.outcome);
-        if (run.load.outcome !== 'loaded') {
+        if (!loaded(run)) {
             const words = wording.refusal(run.load, 'full');
             dom.setChildren(ui.status, 'refused ' + words, () => [dom.make('p', {}, [words])]);
             return;
@@ -191,7 +221,7 @@ function create(ui, { send, schedule, renderNow }) {
                 }, [words]);
                 // A tag known by its unsigned form: the same 16 bits as a signed number.
                 if (outcome === 'out-of-range' && signed !== null) {
-                    const suggest = dom.make('button', { type: 'button', 'data-suggest': signed, 'data-field': search.field }, ['Search ' + search.field + ' ' + signed]);
+                    const suggest = dom.make('button', { type: 'button', 'data-suggest': signed, 'data-field': search.field }, [wording.suggestion(search.field, signed)]);
                     suggestionOf.set(suggest, { field: search.field, value: signed });
                     item.append(wording.suggestionWords(search, signed), suggest);
                 }
@@ -214,10 +244,10 @@ function create(ui, { send, schedule, renderNow }) {
 
     function renderPlan(state, shown, picked, held, links) {
         const { run, found, marked } = shown;
-        if (run.status !== 0) {
+        if (!loaded(run)) {
             plan.clear();
             dom.setHidden(ui.planView, true);
-            dom.setChildren(ui.caption, 'refused', () => ['No plan: tagfind refused the map.']);
+            dom.setChildren(ui.caption, 'refused', () => [wording.NO_PLAN]);
             dom.setChildren(ui.unplaced, '', () => []);
             return;
         }
@@ -264,15 +294,8 @@ function create(ui, { send, schedule, renderNow }) {
     }
 
     // The picked object's links, by value, the values fewest objects carry
-    // first, each named with how many carry it; each entry picks its object.
-    const linkOf = new WeakMap();
-    ui.links.addEventListener('click', (event) => {
-        const item = dom.closest(event, 'li', ui.links);
-        if (item && linkOf.has(item)) {
-            send({ type: 'chose-object', object: linkOf.get(item) });
-        }
-    });
-
+    // first, each named with how many carry it; each entry picks its
+    // object, the search for the value it shares listing one it does not.
     function renderLinks(picked, links) {
         dom.setHidden(ui.linksArea, picked === null);
         const key = picked === null ? '' : JSON.stringify([picked, links.more, links.groups.map((group) => [group.field, group.value, group.carriers, group.objects, group.more])]);
@@ -281,17 +304,16 @@ function create(ui, { send, schedule, renderNow }) {
             for (const group of links.groups) {
                 parts.push(dom.make('p', { class: 'link-group', 'data-field': group.field, 'data-value': group.value }, [wording.linkGroup(group.field, group.value, group.carriers)]));
                 const items = group.objects.map((one) => {
-                    const own = one.own ? (one.kind === 'wall' ? 'its wall' : 'standing in it') : null;
-                    const item = dom.make('li', {
+                    const button = dom.make('button', { type: 'button', class: 'link' }, [wording.linkedObject(one.kind, one.index, one.own)]);
+                    linkOf.set(button, { object: { kind: one.kind, index: one.index }, field: group.field, value: group.value });
+                    return dom.make('li', {
                         'data-kind': one.kind,
                         'data-index': one.index,
                         'data-field': group.field,
                         'data-value': group.value,
                         'data-sector': one.kind === 'sector' ? one.index : null,
-                        'data-via': own ? 'true' : null,
-                    }, [dom.make('button', { type: 'button' }, [wording.objectName(one.kind, one.index) + (own ? ', ' + own : '')])]);
-                    linkOf.set(item, { kind: one.kind, index: one.index });
-                    return item;
+                        'data-via': one.own ? 'true' : null,
+                    }, [button]);
                 });
                 if (group.more) {
                     items.push(dom.make('li', { class: 'more' }, [wording.moreInGroup(group.more)]));
@@ -308,44 +330,45 @@ function create(ui, { send, schedule, renderNow }) {
 
     // The tags in use, of the shown map or of every map, and the lowest
     // free value per field.
-    function renderTags(state, loaded) {
+    function renderTags(state, mapLoaded) {
         const all = inUse.scopeOf(state) === 'all';
-        dom.setHidden(ui.tags, !all && !loaded);
+        dom.setHidden(ui.tags, !all && !mapLoaded);
         dom.setClass(ui.tags, 'every-map', all);
         dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
         dom.setText(ui.tagsHint, wording.tagsHint(all, state.tagsSingle));
-        for (const field of objects.FIELDS) {
+        for (const field of results.FIELDS) {
             const table = tagTables[field];
             table.setColumns(inUse.columnsOf(state, field));
             const rows = inUse.tagRows(state, field);
             if (table.rows !== rows) {
                 table.measure(true);
             }
-            table.show(rows, state.tagSort);
+            // The value searched marked anew as the answers change.
+            table.show(rows, state.tagSort, last.tagValues !== last.values);
             const free = inUse.freeValue(state, field);
             const name = field === 'lotag' ? 'Lotag' : 'Hitag';
             const element = ui['free' + name];
-            dom.setText(ui['free' + name + 'Words'], 'Lowest free ' + field + (all ? ' in every map' : ''));
-            dom.setText(element, free === undefined ? '' : free === null ? 'none' : free);
+            dom.setText(ui['free' + name + 'Words'], wording.freeWords(field, all));
+            dom.setText(element, wording.freeText(free));
             dom.setAttr(element, 'data-value', free === undefined || free === null ? null : free);
         }
         // Free in both fields, whichever its objects read it from: a new link's value.
         const any = inUse.freeValue(state, 'any');
-        dom.setText(ui.freeAnyWords, 'Lowest value free in both fields' + (all ? ' in every map' : ''));
-        dom.setText(ui.freeAny, any === undefined ? '' : any === null ? 'none' : any);
+        dom.setText(ui.freeAnyWords, wording.freeAnyWords(all));
+        dom.setText(ui.freeAny, wording.freeText(any));
         dom.setAttr(ui.freeAny, 'data-value', any === undefined || any === null ? null : any);
     }
 
     // The table of matches and the tags in use: below the first screen.
     function renderBelow(state, shown, picked, unlaid) {
-        const loaded = shownModel.loaded(shown);
         dom.setHidden(ui.matches, false);
         if (unlaid) {
             resultsTable.measure(true);
         }
         resultsTable.show(shownModel.resultRows(state, shown), state.sort, last.tablePicked !== picked);
         last.tablePicked = picked;
-        renderTags(state, loaded);
+        renderTags(state, shownModel.shownLoaded(shown));
+        last.tagValues = last.values;
     }
 
     // The maps as a results table: each map's sectors found per search,
@@ -357,13 +380,16 @@ function create(ui, { send, schedule, renderNow }) {
         if (!shownArea) {
             return;
         }
-        dom.setText(ui.mapsSummary, wording.countOf(state.listed.length, 'map') + (state.skipped ? '; ' + wording.countOf(state.skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.');
+        dom.setText(ui.mapsSummary, wording.mapsSummary(state.listed.length, state.skipped));
         const read = mod.readCount(state);
         dom.setAttr(ui.maps, 'data-searched', read === state.listed.length ? 'all' : read);
         dom.setProperty(ui.mapsOnlyFound, 'checked', state.mapsOnlyFound);
         mapsTable.setColumns(mod.mapColumns(state));
-        mapsTable.show(mod.listRows(state), state.mapsSort, last.mapsShown !== state.shown);
+        const rows = mod.listRows(state);
+        mapsTable.show(rows, state.mapsSort, last.mapsShown !== state.shown);
         last.mapsShown = state.shown;
+        dom.setProperty(ui.mapsFilter, 'value', state.mapsFilter);
+        dom.setText(ui.mapsFiltered, filter.filterWords(rows.length, mod.unfilteredCount(state), state.mapsFilter));
         const total = mod.totals(state);
         dom.setText(ui.mapsTotal, wording.mapsTotal(total.maps, total.found, total.sectors, total.anyNumber, total));
         dom.setAttr(ui.mapsTotal, 'data-maps', total.maps);
@@ -378,30 +404,67 @@ function create(ui, { send, schedule, renderNow }) {
     // The list of changes is written anew only for other changes or values.
     const changesKey = memo(() => ({}));
 
-    // What reading the maps again changed, with each changed map's
-    // sectors found before and after for the answers.
+    // A changed map's sectors: each whose tags changed or that was added a
+    // button that shows it, each removed named; the first of them, and
+    // how many more.
+    function changedSectors(one) {
+        const { shown: listed, more } = changing.listed(one.sectors);
+        const parts = listed.map((each) => {
+            const words = changing.sectorWords(each);
+            const hooks = { 'data-sector': each.sector, 'data-sector-change': each.change };
+            if (each.change === 'removed') {
+                return dom.make('span', Object.assign({ class: 'sector-change' }, hooks), [words]);
+            }
+            const button = dom.make('button', Object.assign({ type: 'button', class: 'sector-change' }, hooks), [words]);
+            changeOf.set(button, { path: one.path, sector: each.sector });
+            return button;
+        });
+        if (more) {
+            parts.push(dom.make('span', { class: 'sector-change more' }, ['and ' + wording.countOf(more, 'sector') + ' more']));
+        }
+        return parts;
+    }
+
+    // What reading the maps again changed: each changed map's sectors
+    // found before and after for the answers, then its sectors whose tags
+    // changed, and those added and removed.
     function renderChanges(state) {
         const values = mod.valuesOf(state);
         const searched = wording.searchedFor(Object.values(values));
         dom.setHidden(ui.changes, state.changes.length === 0);
         dom.setChildren(ui.changes, changesKey(state.changes, values), () =>
-            state.changes.map((one) =>
-                dom.make('li', { 'data-map': one.name, 'data-change': one.change }, [wording.change(one.change, names.shown(one.name), searched, mod.foundIn(one.before, values), mod.foundIn(one.after, values))]),
-            ),
+            state.changes.map((one) => {
+                const quiet = changing.quietWords(one);
+                const summary = wording.change(one.change, names.shown(one.name), searched, mod.foundIn(one.before, values), mod.foundIn(one.after, values)) + (quiet ? '; ' + quiet : '');
+                return dom.make('li', { 'data-map': one.name, 'data-change': one.change }, [dom.make('span', { class: 'change-summary' }, [summary]), ...changedSectors(one)]);
+            }),
         );
     }
 
-    function copiedWords(copied) {
-        if (!copied) {
-            return '';
+    // What a shared link asks for, until the page shows it: its map and
+    // object while no maps are picked, that the maps picked lack it, or
+    // that the search does not list its object.
+    function renderAsked(state, shown) {
+        const asked = state.asked;
+        let how = 'shown';
+        if (asked) {
+            const entry = state.maps[state.shown];
+            how = asking.standing(asked, {
+                picked: state.maps.length > 0,
+                located: asking.locate(asked, state.maps),
+                shownIsAsked: asked.shown && Boolean(entry) && entry.path === asked.map && shownModel.sameObject(state.chosen, asked.object),
+                listed: !shown || asked.object === null || shownModel.listedIn(shown, asked.object),
+            });
         }
-        if (!copied.done) {
-            return 'The browser did not allow copying.';
-        }
-        if (copied.what === 'link') {
-            return 'Copied a link to this search.';
-        }
-        return (copied.what === 'download' ? wording.saved(copied.rows) : wording.copied(copied.rows)) + wording.staleMaps(copied.stale || []);
+        const words = asked ? asking.askedWords(Object.assign({}, asked, { map: names.shown(asked.map) }), how) : '';
+        dom.setHidden(ui.asked, words === '');
+        dom.setText(ui.asked, words);
+        dom.setAttr(ui.asked, 'data-map', words ? asked.map : null);
+        const object = words ? asked.object : null;
+        dom.setAttr(ui.asked, 'data-sector', object && object.kind === 'sector' ? object.index : null);
+        dom.setAttr(ui.asked, 'data-kind', object ? object.kind : null);
+        dom.setAttr(ui.asked, 'data-index', object ? object.index : null);
+        dom.setAttr(ui.asked, 'data-standing', words ? how : null);
     }
 
     function render(state) {
@@ -419,17 +482,21 @@ function create(ui, { send, schedule, renderNow }) {
         }
         last.shown = shown;
         last.shownIndex = state.shown;
+        last.mode = state.mode;
+        last.allMaps = inUse.scopeOf(state) === 'all';
+        last.values = mod.valuesOf(state);
         renderControls(state);
         renderMaps(state);
         renderChanges(state);
-        dom.setText(ui.lastRead, state.readNote === 'chooser' ? 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now.' : state.readNote === 'kept' ? 'The browser kept these files through the reload; they were read again as they are now.' : state.lastRead ? 'Last read at ' + wording.clock(state.lastRead) + '.' : '');
+        renderAsked(state, shown);
+        dom.setText(ui.lastRead, wording.lastRead(state.readNote, state.lastRead));
         last.areaShown = Boolean(shown || state.failure);
         dom.setHidden(ui.empty, last.areaShown || state.reading !== null);
         dom.setHidden(ui.area, !last.areaShown);
         dom.setAttr(ui.area, 'data-view', state.pane);
         dom.setAttr(ui.showReport, 'aria-pressed', state.pane === 'report');
         dom.setAttr(ui.showPlan, 'aria-pressed', state.pane === 'plan');
-        dom.setText(ui.copied, copiedWords(state.copied));
+        dom.setText(ui.copied, wording.copied(state.copied));
         if (!shown) {
             if (state.failure) {
                 renderStatus(state, null);
@@ -453,8 +520,8 @@ function create(ui, { send, schedule, renderNow }) {
         last.focus = state.focus;
         transcript.markPicked(shownModel.sectorPicked(picked));
         transcript.frame();
-        // A refused map has no plan to zoom and no lines to point at.
-        dom.setClass(ui.area, 'refused', run.status !== 0);
+        // A refused map has no plan to zoom and no lines to point at or list.
+        dom.setClass(ui.area, 'refused', !loaded(run));
         dom.setClass(ui.area, 'no-lines', run.lineCount === 0);
         // The table of matches lists walls and sprites where no line lists a sector.
         dom.setClass(ui.area, 'no-matches', shownModel.matchRows(shown).length === 0);

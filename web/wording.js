@@ -1,6 +1,9 @@
 // What the page says, in words: one table per outcome (how a load ended,
-// what a search did), the numbers as the page writes them, and the texts
-// built from them. Nothing here reads or writes the page.
+// what a search did), the numbers as the page writes them, and every text
+// the page writes, built from them; index.html holds only what is never
+// written again. Nothing here reads or writes the page.
+
+import { LOADED } from './core.js';
 
 // A tag is a signed 16-bit number: what an answer outside this can match is nothing.
 const TAG_MIN = -32768;
@@ -54,7 +57,7 @@ const REFUSALS = {
 // shown as nothing.
 function check(names) {
     for (const outcome of names.load_status) {
-        if (outcome !== 'loaded' && !REFUSALS[outcome]) {
+        if (outcome !== LOADED && !REFUSALS[outcome]) {
             throw new Error('the page has no words for a map refused as ' + outcome);
         }
     }
@@ -250,6 +253,12 @@ function linkGroup(field, value, carriers) {
     return field + ' ' + value + ', which ' + countOf(carriers, 'object') + ' carry';
 }
 
+// An object among a picked object's links: "wall 5", and for a picked
+// sector's own wall or a sprite standing in it, so.
+function linkedObject(kind, index, own) {
+    return objectName(kind, index) + (own ? (kind === 'wall' ? ', its wall' : ', standing in it') : '');
+}
+
 function moreInGroup(count) {
     return 'and ' + grouped(count) + ' more';
 }
@@ -265,21 +274,74 @@ function linksTitle(kind, index, groups) {
     return groups ? name[0].toUpperCase() + name.slice(1) + own + ' share tags with' : name[0].toUpperCase() + name.slice(1) + own + ' share no tag with any other object';
 }
 
-// A sector linked to the picked one by a tag they share.
-function link(sector, field, value) {
-    return 'sector ' + sector + ' (' + field + ' ' + value + ')';
+// What the last copy or every map's download did ({ what ('rows',
+// 'link', 'download'), rows, done, stale (the maps whose rows an export
+// of every map could not read again) }, or null for none yet).
+function copied(copy) {
+    if (!copy) {
+        return '';
+    }
+    if (!copy.done) {
+        return 'The browser did not allow copying.';
+    }
+    if (copy.what === 'link') {
+        return 'Copied a link to this search.';
+    }
+    return (copy.what === 'download' ? 'Saved ' : 'Copied ') + countOf(copy.rows, 'row') + ' and the header.' + staleMaps(copy.stale || []);
 }
 
-function moreLinks(count) {
-    return 'and ' + countOf(count, 'link') + ' more, neither listed nor drawn';
+// When the maps were last read, or that they cannot be read again.
+function lastRead(note, date) {
+    if (note === 'chooser') {
+        return 'These files came from the file chooser, which does not let a page read them again: pick them again to search them as they are now, and the page lists what changed since it read them.';
+    }
+    if (note === 'kept') {
+        return 'The browser kept these files through the reload; they were read again as they are now.';
+    }
+    return date ? 'Last read at ' + clock(date) + '.' : '';
 }
 
-function copied(rows) {
-    return 'Copied ' + countOf(rows, 'row') + ' and the header.';
+function mapsSummary(maps, skipped) {
+    return countOf(maps, 'map') + (skipped ? '; ' + countOf(skipped, 'other file') + ' in the folder skipped, not named .map' : '') + '.';
 }
 
-function saved(rows) {
-    return 'Saved ' + countOf(rows, 'row') + ' and the header.';
+// A map's row in the list before it is read.
+const NOT_READ = '…';
+
+function version(version) {
+    return version ? 'version ' + version : '';
+}
+
+// What stopped the page, and what stopped it at its start.
+function failure(message) {
+    return 'Something went wrong in this page: ' + message;
+}
+
+function notStarted(message) {
+    return 'tagfind could not start: ' + message;
+}
+
+const NO_PLAN = 'No plan: tagfind refused the map.';
+
+function suggestion(field, signed) {
+    return 'Search ' + field + ' ' + signed;
+}
+
+function freeWords(field, all) {
+    return 'Lowest free ' + field + (all ? ' in every map' : '');
+}
+
+function freeAnyWords(all) {
+    return 'Lowest value free in both fields' + (all ? ' in every map' : '');
+}
+
+// A free value: a number, null where every one is taken, undefined where nothing is in scope.
+function freeText(free) {
+    return free === undefined ? '' : free === null ? 'none' : String(free);
+}
+
+function sortTitle(title) {
+    return 'Sort by ' + title;
 }
 
 // The maps that an export of every map could not read again: gone, or
@@ -312,6 +374,7 @@ export {
     kindsCarry,
     spriteTable,
     linkGroup,
+    linkedObject,
     moreInGroup,
     moreGroups,
     linksTitle,
@@ -332,10 +395,19 @@ export {
     reading,
     searchedFor,
     change,
-    link,
-    moreLinks,
     copied,
-    saved,
     staleMaps,
     tagsHint,
+    lastRead,
+    mapsSummary,
+    NOT_READ,
+    version,
+    failure,
+    notStarted,
+    NO_PLAN,
+    suggestion,
+    freeWords,
+    freeAnyWords,
+    freeText,
+    sortTitle,
 };

@@ -60,6 +60,8 @@ web_tests=(
     "design_test.mjs --page"
     # The page at work on a folder of maps, against the console tool on each.
     "mod_test.mjs --page --tool"
+    # The page as a designer's daily tool: the link's sector, the keyboard in the long tables, the filter, changes by sector.
+    "designer_test.mjs --page"
     # Sectors, walls and sprites: every hook of every kind, on maps with each edge of the sprite table.
     "kinds_test.mjs --page --tool"
     # The costs on the largest maps in each browser, failing where one is over twice its target; last, on a quiet machine.
@@ -74,14 +76,10 @@ for script in tests/web/*_test.mjs; do
 done
 checks_done "browser tests: ${listed% }"
 
-# The page's pure modules on small tables of their own, in node, before
-# any browser starts: a fault in their logic is told here, by name.
-echo "--- node --test tests/web/unit/"
-node --test tests/web/unit/
-checks_done "the page's modules: their unit tests passed"
-
 # The browsers are the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
+# The page's pure modules under node's own test runner, before any browser.
+node --test tests/web/unit/
 # The test scripts side by side, each in each browser, each run with a
 # browser of its own and its output kept apart; then the benchmark, alone,
 # on a quiet machine, in every browser one after the other.
@@ -100,7 +98,10 @@ run_web_test() {
         fi
     done
     echo "--- node tests/web/$script --browser $browser ${args[*]}"
-    node "tests/web/$script" --browser "$browser" "${args[@]}"
+    local started=$SECONDS status=0
+    node "tests/web/$script" --browser "$browser" "${args[@]}" || status=$?
+    echo "--- $script in $browser: $((SECONDS - started)) s"
+    return "$status"
 }
 started=$SECONDS
 for line in "${web_tests[@]}"; do
@@ -122,8 +123,9 @@ for line in "${web_tests[@]}"; do
         log=$logs/$script.$browser.log
         [ -f "$log" ] || continue
         cat "$log"
-        # Each script's last count: "BROWSER: N passed, N failed, N skipped".
-        summary+=("$(printf '%-18s %s' "$script" "$(grep -E "^$browser: [0-9]+ passed" "$log" | tail -n 1 || echo "$browser: no count")")")
+        # Each script's last count, "BROWSER: N passed, N failed, N skipped", and its time.
+        summary+=("$(printf '%-18s %s (%s)' "$script" "$(grep -E "^$browser: [0-9]+ passed" "$log" | tail -n 1 || echo "$browser: no count")" \
+            "$(grep -Eo '[0-9]+ s$' "$log" | tail -n 1 || echo 'no time')")")
     done
 done
 echo "--- browser tests, each script in each browser"

@@ -4,7 +4,7 @@
 // free values, several maps in #maps, a map at the front of a 4 GiB file,
 // the search kept in the address through a reload, and #version.
 //
-//   node answers_test.mjs --page DIR/index.html --version VERSION --tool PATH/tagfind
+//   node answers_test.mjs --page DIR/index.html --version VERSION --tool PATH/tagfind [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { closeSync, mkdirSync, mkdtempSync, openSync, readFileSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -12,13 +12,13 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, ENGINE, checks, chooseFiles, chooseFolder, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, ENGINE, checks, chooseFiles, chooseFolder, downloaded, frames, pickMap, search, shownAfter, startsOrStops } from './browser.mjs';
 import { mapFile } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, version: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.version || !options.tool) {
-    console.error('usage: node answers_test.mjs --page INDEX_HTML --version VERSION --tool TAGFIND');
+    console.error('usage: node answers_test.mjs --page INDEX_HTML --version VERSION --tool TAGFIND [--browser chromium|firefox]');
     process.exit(2);
 }
 options.page = resolve(options.page);
@@ -62,6 +62,20 @@ const status = async (page) => {
     });
 };
 
+// The rows of a table, each its cells' texts by their columns' names (the
+// sort buttons' data-sort), in the order shown.
+const cellsOf = (page, selector) =>
+    page.$$eval(selector, (rows) =>
+        rows.map((row) => {
+            const names = [...row.closest('table').querySelectorAll('thead th')].map((th) => th.querySelector('button.sort')?.dataset.sort ?? th.textContent);
+            return Object.fromEntries([...row.cells].map((cell, k) => [names[k], cell.textContent]));
+        }),
+    );
+// A sector's row of #results: its search, kind and index, sector, walls,
+// first wall's x and y, lotag and hitag. These maps' walls carry no tag
+// but 0, and their files end before a sprite count: every row is a sector's.
+const match = (search, sector, walls, x, y, lotag, hitag) => ({ search, kind: 'sector', index: sector, sector, walls, x, y, lotag, hitag });
+
 const child = (search, outcome, value, lines, carried = false, suggest = null) => ({ search, outcome, value, lines: String(lines), carried, suggest });
 
 // mode, the two fields, the children expected.
@@ -77,6 +91,8 @@ const statusCases = [
 ];
 
 const { check, close, report } = await checks(options.page, work, { size: { width: 1280, height: 800 } });
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     for (const [title, mode, lotag, hitag, expected] of statusCases) {
         await check(`#status: ${title}`, async (page) => {
@@ -132,14 +148,12 @@ try {
         const downloads = mkdtempSync(join(work, 'downloads-'));
         await pickMap(page, tagged);
         await search(page, 'both', { lotag: '5', hitag: '-25536' });
-        const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) =>
-            trs.map((tr) => [tr.dataset.search, tr.dataset.sector, ...[...tr.cells].map((cell) => cell.textContent)]),
-        );
-        // Each row a sector's (the walls carry no tag but 0, and the file ends before a sprite count).
-        assert.deepEqual(rows, [
-            ['lotag', '0', 'lotag', 'sector', '0', '0', '4', '0', '0', '5', '5'],
-            ['lotag', '2', 'lotag', 'sector', '2', '2', '2', '', '', '5', '1'],
-            ['hitag', '3', 'hitag', 'sector', '3', '3', '2', '64', '64', '1', '-25536'],
+        const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => [tr.dataset.search, tr.dataset.sector]));
+        assert.deepEqual(rows, [['lotag', '0'], ['lotag', '2'], ['hitag', '3']]);
+        assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [
+            match('lotag', '0', '4', '0', '0', '5', '5'),
+            match('lotag', '2', '2', '', '', '5', '1'),
+            match('hitag', '3', '2', '64', '64', '1', '-25536'),
         ]);
         await page.evaluate(() => {
             navigator.clipboard.writeText = (text) => {
@@ -158,12 +172,12 @@ try {
             await frames(page);
             return page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => tr.dataset.search + tr.dataset.sector));
         };
-        await page.click('#results th button[data-sort="x"]');
+        await page.click('#results th button.sort[data-sort="x"]');
         assert.deepEqual(await order(), ['lotag0', 'hitag3', 'lotag2']);
-        assert.equal(await page.$eval('#results th:nth-child(6)', (th) => th.getAttribute('aria-sort')), 'ascending');
-        await page.click('#results th button[data-sort="x"]');
+        assert.equal(await page.$eval('#results th:has(button.sort[data-sort="x"])', (th) => th.getAttribute('aria-sort')), 'ascending');
+        await page.click('#results th button.sort[data-sort="x"]');
         assert.deepEqual(await order(), ['hitag3', 'lotag0', 'lotag2']);
-        await page.click('#results th button[data-sort="sector"]');
+        await page.click('#results th button.sort[data-sort="sector"]');
         assert.deepEqual(await order(), ['lotag0', 'lotag2', 'hitag3']);
         assert.equal((await downloaded(page, '#csv', downloads)).toString('utf8'), 'tagged-tagfind.csv');
         assert.equal(
@@ -176,8 +190,9 @@ try {
         // Sector 4 lies past the sector count and is not loaded: its tags are not counted.
         const inventory = write('inventory.map', mapFile({ sectors: [...sectors, { lotag: 2, hitag: 3 }], sectorCount: 4, walls }).subarray(0, 4 + 16 + 2 + 40 * 5 + 2 + 32 * 4));
         await pickMap(page, inventory);
-        const tags = await page.$$eval('#tags [data-field]', (rows) => rows.map((row) => [row.dataset.field, row.dataset.value, row.dataset.count, row.cells[0].textContent]));
-        assert.deepEqual(tags, [
+        const values = await cellsOf(page, '#tags [data-field]');
+        const tags = await page.$$eval('#tags [data-field]', (rows) => rows.map((row) => [row.dataset.field, row.dataset.value, row.dataset.count]));
+        assert.deepEqual(tags.map((row, k) => [...row, values[k].value]), [
             ['lotag', '-1', '1', '−1 (65535)'],
             ['lotag', '1', '1', '1'],
             ['lotag', '5', '2', '5'],
@@ -298,11 +313,7 @@ try {
         const tool = await runTool(options.tool, work, 'huge.map', 'lotag', { lotag: '5' });
         assert.equal(await page.$eval('#report', (report) => report.textContent), tool.stdout.toString('utf8'));
         assert.deepEqual((await status(page)).searches, [child('lotag', 'listed', '5', 2)]);
-        const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
-        assert.deepEqual(rows, [
-            ['lotag', 'sector', '0', '0', '4', '0', '0', '5', '5'],
-            ['lotag', 'sector', '2', '2', '2', '', '', '5', '1'],
-        ]);
+        assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [match('lotag', '0', '4', '0', '0', '5', '5'), match('lotag', '2', '2', '', '', '5', '1')]);
     });
 
     // The map itself never goes into the address. Through a reload Chromium

@@ -29,7 +29,7 @@
 // after them, which a timer set in the first callback of the frame follows;
 // the longest task is the longest gap between the ticks of a chain of
 // timers (and, where the browser reports long tasks, the longest of those).
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { linkSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -114,8 +114,10 @@ function installProbes() {
         };
         setTimeout(tick, 0);
     }
+    let lastChange = performance.now();
     new MutationObserver((records) => {
         probe.changes += records.length;
+        lastChange = performance.now();
     }).observe(document.body, { attributes: true, childList: true, subtree: true, characterData: true });
     for (const type of ['keydown', 'change']) {
         window.addEventListener(
@@ -166,6 +168,22 @@ function installProbes() {
     probe.begin = (fromChange = false) => {
         Object.assign(probe, { measuring: !fromChange, from: performance.now(), fromChange, longest: 0, inputs: [], lastShown: 0 });
     };
+    // Resolves once every input noted is painted and the page has changed
+    // nothing for `ms`, looked at in each frame (at most 5 s).
+    probe.quiet = (ms) =>
+        new Promise((done) => {
+            const started = performance.now();
+            const look = () => {
+                const now = performance.now();
+                const painted = probe.inputs.every((input) => input.changed !== null);
+                if ((painted && now - lastChange >= ms) || now - started > 5000) {
+                    done();
+                } else {
+                    requestAnimationFrame(look);
+                }
+            };
+            requestAnimationFrame(look);
+        });
     probe.end = () => {
         if (observer) {
             for (const entry of observer.takeRecords()) {
@@ -214,17 +232,26 @@ async function domNodes(page) {
     });
 }
 
+// The hitag field is shown in the frame after the search is chosen; keys typed before go nowhere.
+const chooseSearch = async (page, mode) => {
+    await page.select('#mode', mode);
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+};
+
 const answerBoth = async (page) => {
-    await page.select('#mode', 'both');
+    await chooseSearch(page, 'both');
     await page.type('#lotag', '1');
     await page.type('#hitag', '1');
     await settle(page);
 };
 
-// The keystrokes in the answer fields, each waited out before the next:
-// every one re-runs both searches over the whole map, and each changes what
-// they list: 1 and 1 list 2,048 lines, 1 and 12 or 12 and 1 half. Each field
-// is focused before its keys are measured: a focus is no keystroke.
+// The keystrokes in the answer fields, each waited out before the next
+// (until its frame is painted and the page has changed nothing for 30 ms:
+// the one call into the page meanwhile is a task of a fraction of a
+// millisecond): every one re-runs both searches over the whole map, and
+// each changes what they list: 1 and 1 list 2,048 lines, 1 and 12 or 12 and
+// 1 half. Each field is focused before its keys are measured: a focus is no
+// keystroke.
 async function keystrokes(page, count) {
     const strokes = [];
     let longest = 0;
@@ -234,8 +261,7 @@ async function keystrokes(page, count) {
         const done = await measured(page, async () => {
             for (let i = 0; i < count; ++i) {
                 await page.keyboard.press(i % 2 ? 'Backspace' : '2');
-                // Nothing is asked of the page meanwhile: the harness's own calls would count as its work.
-                await sleep(70);
+                await page.evaluate(() => window.benchProbe.quiet(30));
             }
             await settle(page);
         });
@@ -317,9 +343,11 @@ async function measurePick(browser, path) {
     for (let round = 0; round < 3; ++round) {
         const { page } = await benchPage(browser);
         await answerBoth(page);
+        // Until the page has changed nothing for 250 ms: what it holds back
+        // below the first screen follows the first frame by 80.
         const done = await measured(page, async () => {
             await pickMap(page, path);
-            await settle(page, 400);
+            await page.evaluate(() => window.benchProbe.quiet(250));
         }, true);
         const change = done.inputs.find((input) => input.type === 'change');
         picks.push({
@@ -434,46 +462,76 @@ function tabGrowth(browserPid, before) {
 // From the input's change event: the time until every row has its count and
 // the tags of every map are listed (#scope "all"), and the longest task
 // meanwhile; then the time from each keystroke until every row's count
-// follows (the total changes with it); the nodes; and the tab's resident
-// size above that of the empty page, per map. Chromium's garbage is
-// collected first (through its DevTools protocol); Firefox is given a
-// second, in which it collects its own.
-async function measureMod(browser, folder, count) {
+// follows (the total changes with it); the nodes; and the tab's own memory
+// per map: what it grew by from an empty page with these maps read, less
+// what a tab grows by with those of `half` (`halfCount` of them), over the
+// maps between (what a browser keeps for itself once it has worked,
+// whatever the maps, is no map's).
+// Collects `page`'s garbage. Chromium collects it when told. Firefox
+// collects it as it goes (reading a mod's files, the most of it at once
+// once they are read): the tab's size (its growth since `before`) is
+// sampled every half second until it has held within 1% for a second, at
+// most 12 s.
+async function collector(page) {
+    const client = engineOf(page) === 'chromium' ? await page.createCDPSession() : null;
+    const pid = page.browser().process().pid;
+    return async (before) => {
+        if (client) {
+            await client.send('HeapProfiler.collectGarbage');
+            // The pages it freed are the system's again a moment later.
+            await sleep(200);
+            return;
+        }
+        const sizes = [tabGrowth(pid, before)];
+        for (let waited = 0; waited < 12000; waited += 500) {
+            await sleep(500);
+            sizes.push(tabGrowth(pid, before));
+            const [a, b, c] = sizes.slice(-3);
+            const held = c !== undefined && Math.max(a, b, c) - Math.min(a, b, c) <= 0.01 * Math.abs(c);
+            if (held) {
+                return;
+            }
+        }
+    };
+}
+
+// The search for hitag 1 alone, with the tags of every map, as the mod is measured with.
+async function answerMod(page) {
+    await chooseSearch(page, 'hitag');
+    await page.type('#hitag', '1');
+    await page.select('#scope', 'all');
+}
+
+// What a tab grows by from an empty page with the `count` maps of `folder`
+// (every one read), in KiB, once its garbage is collected.
+async function tabWith(browser, folder, count) {
+    const { page } = await benchPage(browser);
+    const collect = await collector(page);
+    const pid = browser.process().pid;
+    await collect(new Map());
+    const empty = renderers(pid);
+    await answerMod(page);
+    await chooseFolder(page, folder);
+    await page.waitForFunction((total) => document.querySelector('#maps-total')?.dataset.maps === String(total) && document.querySelector('#reading-line').hidden, { timeout: 60000, polling: 200 }, count);
+    await collect(empty);
+    const grown = tabGrowth(pid, empty);
+    await page.close();
+    return grown;
+}
+
+async function measureMod(browser, folder, count, half, halfCount) {
     const { page, problems } = await benchPage(browser);
     if (!(await page.$('#maps-total'))) {
         // A page without a mod's table of maps, such as an older one measured for comparison.
         await page.close();
         return null;
     }
-    const client = engineOf(page) === 'chromium' ? await page.createCDPSession() : null;
+    const collect = await collector(page);
     const pid = browser.process().pid;
-    // Chromium collects its garbage when told. Firefox collects it once the
-    // page has been idle some seconds: the tab's size is sampled each
-    // second until it fell and then held within 1% for two seconds (a page
-    // just opened: until it held), at most 12 s.
-    const collect = async (before, fall) => {
-        if (client) {
-            await client.send('HeapProfiler.collectGarbage');
-            await sleep(500);
-            return;
-        }
-        const sizes = [tabGrowth(pid, before)];
-        for (let waited = 0; waited < 12000; waited += 1000) {
-            await sleep(1000);
-            sizes.push(tabGrowth(pid, before));
-            const [a, b, c] = sizes.slice(-3);
-            const held = c !== undefined && Math.max(a, b, c) - Math.min(a, b, c) <= 0.01 * Math.abs(c);
-            if (held && (!fall || c < 0.99 * sizes[0])) {
-                return;
-            }
-        }
-    };
-    await collect(new Map(), false);
+    await collect(new Map());
     const empty = renderers(pid);
     // The hitag search alone, so that each keystroke changes what the maps have found.
-    await page.select('#mode', 'hitag');
-    await page.type('#hitag', '1');
-    await page.select('#scope', 'all');
+    await answerMod(page);
     await page.evaluate((total) => {
         window.changed = null;
         window.allRead = null;
@@ -496,6 +554,9 @@ async function measureMod(browser, folder, count) {
     }, true);
     const [changed, allRead] = await page.evaluate(() => [window.changed, window.allRead]);
     const figures = { pickToAll: allRead - changed, readingLongest: done.longest };
+    // Its memory as a tab's with half the maps is measured: once they are read.
+    await collect(empty);
+    const grown = tabGrowth(pid, empty);
 
     await page.evaluate(() => {
         window.keyTimes = [];
@@ -528,10 +589,9 @@ async function measureMod(browser, folder, count) {
     figures.keystrokeLongest = done.longest;
     figures.nodes = await domNodes(page);
     figures.rows = await page.$eval('#maps', (table) => Number(table.getAttribute('aria-rowcount')) - 1);
-    await collect(empty, true);
-    figures.perMapKiB = tabGrowth(pid, empty) / count;
-    figures.problems = problems;
     await page.close();
+    figures.perMapKiB = (grown - (await tabWith(browser, half, halfCount))) / (count - halfCount);
+    figures.problems = problems;
     return figures;
 }
 
@@ -557,9 +617,16 @@ try {
     }
     const mod = join(work, 'mod');
     mkdirSync(mod);
+    // And the first half of it, the same files, for the memory a map takes.
+    const half = join(work, 'half');
+    mkdirSync(half);
     const variants = [fullMap(1), fullMap(2), fullMap(3)];
     for (let i = 0; i < MOD_MAPS; ++i) {
-        writeFileSync(join(mod, `level${String(i).padStart(4, '0')}.map`), variants[i % 3]);
+        const name = `level${String(i).padStart(4, '0')}.map`;
+        writeFileSync(join(mod, name), variants[i % 3]);
+        if (i < MOD_MAPS / 2) {
+            linkSync(join(mod, name), join(half, name));
+        }
     }
     phase('maps written', since);
     for (const engine of BROWSERS) {
@@ -583,7 +650,7 @@ try {
             figures.maps = await measureMaps(session.browser, paths);
             phase(`${engine} 200 maps`, since);
             since = Date.now();
-            figures.mod = await measureMod(session.browser, mod, MOD_MAPS);
+            figures.mod = await measureMod(session.browser, mod, MOD_MAPS, half, MOD_MAPS / 2);
             phase(`${engine} mod`, since);
             figures.version = await session.browser.version();
         } finally {
@@ -663,7 +730,7 @@ for (const engine of BROWSERS) {
     console.log(
         `  ${MOD_MAPS} maps of 483 KB: every row and every map's tags ${ms(mod.pickToAll)} ms after the pick (target ${TARGETS.modPick}), longest task while read ${task(mod.readingLongest, figures[MAPS[0]].longTasks)} ms (target ${TARGETS.modTask}); ` +
             `every row ${ms(mod.keystroke)} ms after a keystroke (median; at most ${ms(mod.keystrokeMost)}; target ${TARGETS.modKeystroke}), longest task ${task(mod.keystrokeLongest, figures[MAPS[0]].longTasks)} ms; ` +
-            `${mod.rows} rows, ${mod.nodes} DOM nodes (target ${TARGETS.nodes}); the tab ${ms(mod.perMapKiB)} KiB a map above an empty page (target ${TARGETS.modKiB})`,
+            `${mod.rows} rows, ${mod.nodes} DOM nodes (target ${TARGETS.nodes}); the tab ${ms(mod.perMapKiB)} KiB a map (target ${TARGETS.modKiB})`,
     );
     if (!(mod.pickToAll <= 2 * TARGETS.modPick) || !(mod.readingLongest <= 2 * TARGETS.modTask) || !(mod.keystroke <= 2 * TARGETS.modKeystroke) || mod.nodes > TARGETS.nodes || !(mod.perMapKiB <= TARGETS.modKiB) || mod.rows !== MOD_MAPS) {
         over.push(`${engine}, ${MOD_MAPS} maps: ${ms(mod.pickToAll)} ms to every row, longest task ${ms(mod.readingLongest)} ms, keystroke ${ms(mod.keystroke)} ms, ${mod.nodes} nodes, ${ms(mod.perMapKiB)} KiB a map, ${mod.rows} rows`);

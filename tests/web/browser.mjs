@@ -7,9 +7,9 @@
 // Every script takes --browser chromium|firefox (chromium unless given).
 // Chromium is driven through its DevTools protocol, Firefox through
 // WebDriver BiDi; where the two cannot be driven the same way (a folder
-// picked, a drop, a download, the colour scheme, the pixel ratio), the
-// helpers here do the same thing another way, so that a test calls one
-// helper whichever browser runs it.
+// picked, a drop, a download, the colour scheme, the pixel ratio, the
+// print medium), the helpers here do the same thing another way, so that
+// a test calls one helper whichever browser runs it.
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -83,6 +83,11 @@ async function launchFirefox(scheme) {
         protocol: 'webDriverBiDi',
         executablePath: FIREFOX,
         headless: true,
+        // BiDi emulates no media type: the harness sets the tab's medium
+        // from the browser's own window (see mediumInChrome), which BiDi
+        // reaches only where system access is allowed. The pages opened
+        // gain nothing by it: it lets this connection, not them, run there.
+        env: { ...process.env, MOZ_REMOTE_ALLOW_SYSTEM_ACCESS: '1' },
         extraPrefsFirefox: {
             // Firefox's own setting, which puppeteer turns off: a file: page
             // is of an origin of its own, as for anyone who opens it.
@@ -117,9 +122,9 @@ export async function launch(engine = ENGINE, { scheme = 'light' } = {}) {
 }
 
 // In Firefox each of puppeteer's lookups by selector costs tens of
-// milliseconds over BiDi (it has the document fetched and serialized
-// anew, and a handle made and dropped for every element found), and the
-// tests make thousands of them: there the page's methods that take a
+// milliseconds over BiDi (it asks for the document's node, which Firefox
+// takes some 40 ms to give, and makes and drops a handle for every element
+// found), and the tests make thousands of them: there the page's methods that take a
 // selector do what puppeteer's do, the same way, in one call into the page
 // each. The function given is run as the caller wrote it, inside one made
 // here around it (the page's policy lets nothing be compiled in the page).
@@ -234,6 +239,30 @@ function lookupsInOneCall(page) {
         );
 }
 
+// Sets the medium that the Firefox tab of `page` lays its page out for
+// ('print', 'screen', or '' for its own), as the browser's print preview
+// does: the page's @media print rules apply, and matchMedia('print') tells
+// its listeners. Done in the browser's own window, through the tab's
+// browsing context, which BiDi's context id names.
+async function mediumInChrome(page, medium) {
+    const connection = page.browser().connection;
+    const { result } = await connection.send('browsingContext.getTree', { 'moz:scope': 'chrome' });
+    const window = result.contexts.find((context) => context.url === 'chrome://browser/content/browser.xhtml');
+    assert.ok(window, 'Firefox shows no browser window to set a tab\'s medium from');
+    const id = JSON.stringify(page.mainFrame()._id);
+    const { result: evaluated } = await connection.send('script.evaluate', {
+        expression: `(() => {
+            const { NavigableManager } = ChromeUtils.importESModule('chrome://remote/content/shared/NavigableManager.sys.mjs');
+            const context = NavigableManager.getBrowsingContextById(${id});
+            context.mediumOverride = ${JSON.stringify(medium)};
+            return context.mediumOverride;
+        })()`,
+        target: { context: window.context },
+        awaitPromise: false,
+    });
+    assert.equal(evaluated.type === 'success' && evaluated.result.value, medium, `the tab's medium is not set: ${JSON.stringify(evaluated)}`);
+}
+
 // A fresh tab on the page at `indexHtml`, of the given size, opened at
 // `address` (the page's own, with a fragment) where one is given; in
 // Chromium, in the colour scheme `scheme` where one is given (a Firefox
@@ -243,13 +272,15 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
     const page = await browser.newPage();
     if (engine === 'firefox') {
         lookupsInOneCall(page);
+        // As puppeteer's: 'print', 'screen', or null for the browser's own.
+        page.emulateMediaType = (type) => mediumInChrome(page, type || '');
     }
     const problems = [];
-    await page.setViewport({ width, height, deviceScaleFactor: 1 });
-    if (scheme && engine === 'chromium') {
-        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-    }
-    await page.setRequestInterception(true);
+    await Promise.all([
+        page.setViewport({ width, height, deviceScaleFactor: 1 }),
+        scheme && engine === 'chromium' ? page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]) : null,
+        page.setRequestInterception(true),
+    ]);
     page.on('request', (request) => {
         const url = request.url();
         // Firefox draws a list's markers with a font of its own, which it
@@ -275,16 +306,19 @@ export async function openPage(browser, indexHtml, { width = 1200, height = 900 
 // `size`, unless a check asks for another), in the browser of --browser: a
 // check passes when its body throws nothing and the page made no request
 // and logged no error (but those that `allowed` matches). A check in the
-// dark colour scheme says so (`scheme: 'dark'`); one that cannot run in a
+// dark colour scheme says so (`scheme: 'dark'`), and a run that has such
+// checks may say so from the start (`schemes: ['light', 'dark']`, so that
+// Firefox's second browser starts beside the first); one that cannot run in a
 // browser names it with the reason (`skip: { firefox: 'why' }`), and is
 // counted and named as skipped, never passed. `close` closes the browser
 // and removes `work`; `report`, after it, ends the process, failing if any
 // check did.
-export async function checks(indexHtml, work, { size: pageSize } = {}) {
-    const session = await launch(ENGINE);
+export async function checks(indexHtml, work, { size: pageSize, schemes = ['light'] } = {}) {
     // Firefox's colour scheme is its whole profile's: a dark check has a
-    // second browser, started the first time one asks for it.
-    let dark = null;
+    // second browser, started with the first where the run says it will
+    // need it, or else the first time a check asks for it.
+    let dark = ENGINE === 'firefox' && schemes.includes('dark') ? launch(ENGINE, { scheme: 'dark' }) : null;
+    const session = await launch(ENGINE);
     const browserFor = async (scheme) => {
         if (ENGINE !== 'firefox' || scheme !== 'dark') {
             return session.browser;
@@ -295,6 +329,8 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
     const failures = [];
     const skipped = [];
     let passed = 0;
+    // Each tab is closed while the next check's opens.
+    const closing = [];
     return {
         async check(title, body, { size = pageSize, allowed, scheme, skip = {} } = {}) {
             if (skip[ENGINE]) {
@@ -314,10 +350,11 @@ export async function checks(indexHtml, work, { size: pageSize } = {}) {
                 failures.push(title);
                 console.log(`FAIL  ${title}\n${[error.message, ...problems].join('\n').replace(/^/gm, '      ')}`);
             } finally {
-                await page.close();
+                closing.push(page.close().catch(() => {}));
             }
         },
         async close() {
+            await Promise.all(closing);
             await session.close();
             if (dark) {
                 await (await dark).close();
@@ -542,6 +579,8 @@ export async function frames(page, count = 2) {
 // waits for the frames that show them.
 export async function search(page, mode, answers) {
     await page.select('#mode', mode);
+    // A field that the search shows is shown in the next frame; keys typed before go nowhere.
+    await frames(page, 1);
     for (const field of ['lotag', 'hitag']) {
         if (answers[field] === undefined) {
             continue;
@@ -631,4 +670,23 @@ export async function setPixelRatio(page, ratio) {
     // ResizeObserver of device pixels): emulating the media type anew, still
     // none, makes it evaluate them, and changes nothing else.
     await client.send('Emulation.setEmulatedMedia', { media: '' });
+}
+
+// The first check of every script: the page starts. Where it stops at once
+// (a core whose tables or refusals it does not know), this check says why
+// and the run ends with it, rather than every later check failing slowly.
+export async function startsOrStops({ check, close, report }) {
+    let started = false;
+    await check('the page starts: its core describes what the page reads, and each refusal the core names has its words', async (page) => {
+        await page.waitForFunction(() => document.querySelector('#version').textContent !== '' || document.querySelector('#status').dataset.status === 'error', { timeout: 10000 });
+        const stopped = await page.$eval('#status', (status) => (status.dataset.status === 'error' ? status.textContent : null));
+        if (stopped !== null) {
+            throw new Error(`the page did not start: ${stopped}`);
+        }
+        started = true;
+    });
+    if (!started) {
+        await close();
+        report();
+    }
 }

@@ -20,7 +20,7 @@ import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, downloaded, frames, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, ENGINE, POLICY_MESSAGE, checks, chooseFolder, downloaded, frames, pickMap, search, shownAfter, startsOrStops } from './browser.mjs';
 import { mapFile, range, writeMod } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' } } });
@@ -66,8 +66,7 @@ function namedFolder(folder, names) {
 // Picks the folder at `root` with #folder and waits until its first map is
 // shown and every map is read.
 async function pickFolder(page, root) {
-    const input = await page.$('#folder');
-    await shownAfter(page, () => input.uploadFile(root));
+    await shownAfter(page, () => chooseFolder(page, root));
     await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
     await frames(page);
 }
@@ -117,6 +116,8 @@ const ZOOMS = [
 ];
 
 const { check, close, report } = await checks(options.page, work, { size: SIZE });
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     // --- The lists at the window's height, their heads in view.
 
@@ -133,7 +134,7 @@ try {
                         const box = table.parentElement;
                         box.scrollIntoView({ block: 'start' });
                         box.scrollTop = Math.round(share * (box.scrollHeight - box.clientHeight));
-                        return { height: box.clientHeight, long: box.scrollHeight > box.clientHeight + 1, window: innerHeight };
+                        return { height: box.clientHeight, long: box.scrollHeight > box.clientHeight + 1, wide: box.scrollWidth > box.clientWidth + 1 && `${box.scrollWidth} px wide in a box of ${box.clientWidth}`, window: innerHeight };
                     },
                     id,
                     share,
@@ -159,6 +160,10 @@ try {
                     }
                     if (!seen.long) {
                         faults.push(`#${id} is not longer than its box`);
+                    }
+                    // Beside a classic scrollbar too (Firefox draws one), which takes of the box's width.
+                    if (seen.wide) {
+                        faults.push(`#${id} is ${seen.wide}`);
                     }
                 }
                 if (Math.abs(shown.headTop) > 1.5) {
@@ -455,34 +460,55 @@ try {
         assert.deepEqual(applied, { sheets: [['style', null]], maxWidth: '1440px' });
     });
 
+    // Firefox does not hold a file: page's file: style sheets to its policy,
+    // as it does not its file: scripts and images (README's security note
+    // says so); each browser is held to what it enforces, so that a change
+    // in either is seen.
     const intruders = [
-        ['a style sheet from a file beside the maps', 'file', 'style-src-elem'],
-        ['a style element added by a script', 'element', 'style-src-elem'],
-        ['a style attribute written into markup', 'attribute', 'style-src-attr'],
+        ['a style sheet from a file beside the maps', 'file', 'style-src-elem', { firefox: 'applies it' }],
+        ['a style sheet from a data: address', 'data', 'style-src-elem', {}],
+        ['a style element added by a script', 'element', 'style-src-elem', {}],
+        ['a style attribute written into markup', 'attribute', 'style-src-attr', {}],
     ];
-    for (const [title, kind, directive] of intruders) {
-        await check(`the page's policy refuses ${title}`, async (page) => {
+    for (const [title, kind, directive, gaps] of intruders) {
+        const gap = gaps[ENGINE];
+        // Chromium tells of the data: sheet as a request too, which the
+        // harness aborts: the violation the check asks for is the policy's.
+        const allowed = new RegExp(`${POLICY_MESSAGE.source}|Refused to (load|apply)${kind === 'data' ? '|^request for data:text/css,' : ''}`);
+        await check(gap ? `the page's policy in ${ENGINE} does not refuse ${title}: ${ENGINE} ${gap}` : `the page's policy refuses ${title}`, async (page) => {
             await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
             await page.evaluate((kind, href) => {
                 window.violations = [];
                 document.addEventListener('securitypolicyviolation', (event) => window.violations.push(event.effectiveDirective));
                 const red = 'background: rgb(255, 0, 0) !important';
-                if (kind === 'file') {
-                    document.head.append(Object.assign(document.createElement('link'), { rel: 'stylesheet', href }));
+                if (kind === 'file' || kind === 'data') {
+                    const link = Object.assign(document.createElement('link'), { rel: 'stylesheet', href: kind === 'file' ? href : `data:text/css,${encodeURIComponent(`body { ${red} }`)}` });
+                    // Loaded or refused, the link says so.
+                    for (const type of ['load', 'error']) {
+                        link.addEventListener(type, () => {
+                            window.linked = type;
+                        });
+                    }
+                    document.head.append(link);
                 } else if (kind === 'element') {
                     document.head.append(Object.assign(document.createElement('style'), { textContent: `body { ${red} }` }));
                 } else {
                     document.body.insertAdjacentHTML('beforeend', `<div id="intruder" style="${red}; position: fixed; inset: 0"></div>`);
                 }
             }, kind, pathToFileURL(intruder).href);
-            await page.waitForFunction(() => window.violations.length > 0, { timeout: 5000 }).catch(() => {});
+            await page.waitForFunction(() => window.violations.length > 0 || window.linked === 'load', { timeout: 5000 }).catch(() => {});
+            await frames(page);
             const { red, violations } = await page.evaluate(() => ({
                 red: [document.body, document.querySelector('#intruder')].some((element) => element && getComputedStyle(element).backgroundColor === 'rgb(255, 0, 0)'),
                 violations: window.violations,
             }));
-            assert.equal(red, false, 'the intruding style applies');
-            assert.ok(violations.includes(directive), `violations: ${JSON.stringify(violations)}`);
-        }, { allowed: /Content Security Policy|Refused to (load|apply)/ });
+            if (gap) {
+                assert.deepEqual({ red, violations }, { red: true, violations: [] }, `${ENGINE} now refuses it: README's security note is to say so`);
+            } else {
+                assert.equal(red, false, 'the intruding style applies');
+                assert.ok(violations.includes(directive), `violations: ${JSON.stringify(violations)}`);
+            }
+        }, { allowed });
     }
 
     await check('the page\'s own scripts style it through its policy: no violation through a mod, a phone\'s layout and print', async (page) => {

@@ -15,21 +15,23 @@
 // Everything is read through the page's hooks and what it shows, and after
 // an input only once the page has drawn a frame or two.
 //
-//   node faults_test.mjs --page DIR/index.html --tool PATH/tagfind
+//   node faults_test.mjs --page DIR/index.html --tool PATH/tagfind [--browser chromium|firefox]
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, ENGINE, POLICY_MESSAGE, checks, downloaded, frames, pickMap, search, setPixelRatio, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, ENGINE, POLICY_MESSAGE, checks, downloaded, frames, openPage, pickMap, search, setPixelRatio, shownAfter, startsOrStops } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.tool) {
-    console.error('usage: node faults_test.mjs --page INDEX_HTML --tool TAGFIND');
+    console.error('usage: node faults_test.mjs --page INDEX_HTML --tool TAGFIND [--browser chromium|firefox]');
     process.exit(2);
 }
 options.page = resolve(options.page);
@@ -47,7 +49,9 @@ const square = (x, y, side = 600) => [{ x, y }, { x: x + side, y }, { x: x + sid
 const fourSquares = [0, 1, 2, 3].flatMap((i) => square(1000 * i, 1000 * (i % 2)));
 
 const SIZE = { width: 1280, height: 800 };
-const { check, close, report } = await checks(options.page, work, { size: SIZE });
+const { check, close, report } = await checks(options.page, work, { size: SIZE, schemes: ['light', 'dark'] });
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     // --- The marks and the key in the colour of the search that listed them.
 
@@ -462,6 +466,66 @@ try {
         assert.deepEqual(await page.$$eval('#maps tr.shown', (rows) => rows.map((row) => row.dataset.map)), ['undo/undo-b.map'], 'the list marks another map as shown');
     });
 
+    await check('maps picked while another pick\'s maps are read are listed alone from the first frame after the pick', async (page) => {
+        // The first folder's maps answer one by one, 300 ms apart, so that
+        // it is still read when its list is shown again; the second's
+        // after 2 s, so that it is still read in the frames looked at.
+        const names = range(8).map((i) => `early-${i}.map`);
+        await search(page, 'lotag', { lotag: '5' });
+        await fakeFiles(page, 'early', Object.fromEntries(names.map((name, i) => [name, raceMap(name, 1 + (i % 3))])), Object.fromEntries(names.map((name, i) => [name, [300 * i]])));
+        await shownAfter(page, () => page.click('#folder'));
+        const later = ['later-1.map', 'later-2.map'];
+        await fakeFiles(page, 'later', Object.fromEntries(later.map((name, i) => [name, raceMap(name, i + 1)])), Object.fromEntries(later.map((name) => [name, [2000]])));
+        // The second folder is picked in the page the moment the list of
+        // the first is shown again with another map read; each of the
+        // frames after the one the page first renders it in is read (a
+        // frame's callbacks run in the order asked for: the page asks
+        // for its frame after this script).
+        const seen = await page.evaluate(() => new Promise((done) => {
+            const observer = new MutationObserver(() => {
+                observer.disconnect();
+                document.querySelector('#folder').click();
+                const frames = [];
+                const look = () => requestAnimationFrame(() => {
+                    frames.push({
+                        rows: [...document.querySelectorAll('#maps tbody tr[data-map]')].map((row) => row.dataset.map),
+                        total: document.querySelector('#maps-total').dataset.maps,
+                    });
+                    if (frames.length < 6) {
+                        look();
+                    } else {
+                        done(frames);
+                    }
+                });
+                requestAnimationFrame(look);
+            });
+            observer.observe(document.querySelector('#maps'), { attributes: true, attributeFilter: ['data-searched'] });
+        }));
+        const wrong = seen.filter((frame) => frame.rows.some((name) => !name.startsWith('later/')) || frame.total !== '0');
+        assert.deepEqual(wrong, [], `${wrong.length} of ${seen.length} frames after the pick show the first folder's rows or total: ${JSON.stringify(wrong[0])}`);
+    });
+
+    await check('what a reload reads after a newer pick changes nothing of that pick\'s maps while they are still read', async (page) => {
+        // The reload's readings answer after 1.5 s; the newer pick's, but its first map's, after 4 s.
+        const old = ['stale-0.map', 'stale-1.map', 'stale-2.map'];
+        const newer = ['fresh-0.map', 'fresh-1.map', 'fresh-2.map'];
+        await search(page, 'lotag', { lotag: '5' });
+        await fakeFiles(page, 'stale', Object.fromEntries(old.map((name, i) => [name, raceMap(name, 1 + i)])), Object.fromEntries(old.map((name) => [name, [0, 1500]])));
+        await shownAfter(page, () => page.click('#folder'));
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all');
+        await page.click('#reload');
+        await page.waitForFunction(() => window.reads['stale-2.map'] === 2);
+        await fakeFiles(page, 'fresh', Object.fromEntries(newer.map((name, i) => [name, raceMap(name, 4 + i)])), { 'fresh-1.map': [4000], 'fresh-2.map': [4000] });
+        await shownAfter(page, () => page.click('#folder'));
+        await afterAnswered(page, 'stale-2.map', 1);
+        const rows = () => page.$$eval('#maps tbody tr[data-map]', (trs) => trs.map((tr) => [tr.dataset.map, tr.dataset.sectors]));
+        assert.deepEqual(await showsMap(page, 'fresh-0.map', 'fresh'), { named: true, bytes: true }, 'the newer pick\'s first map is not shown as it is');
+        assert.deepEqual(await rows(), [['fresh/fresh-0.map', '4'], ['fresh/fresh-1.map', '0'], ['fresh/fresh-2.map', '0']], 'the newer pick\'s rows hold what the reload read');
+        await page.waitForFunction(() => document.querySelector('#maps').dataset.searched === 'all', { timeout: 8000 });
+        await frames(page);
+        assert.deepEqual(await rows(), [['fresh/fresh-0.map', '4'], ['fresh/fresh-1.map', '5'], ['fresh/fresh-2.map', '6']]);
+    });
+
     // --- After a refused map nothing of the one before it is left.
 
     await check('a refused map after a good one leaves none of its free values, tags, rows or marks', async (page) => {
@@ -733,6 +797,31 @@ try {
 
     const fieldsOf = (page) => page.evaluate(() => ['mode', 'lotag', 'hitag'].map((id) => document.getElementById(id).value));
 
+    // A field holds one line: an answer with a line end in the address is
+    // searched as the field shows it, not as two lines of standard input.
+    const lineEnds = [
+        ['the page opened with it', (page, fragment) => page.goto(`${pathToFileURL(options.page).href}#${fragment}`, { waitUntil: 'load' })],
+        ['the address changed to it', (page, fragment) => page.evaluate((fragment) => {
+            location.hash = fragment;
+        }, fragment)],
+    ];
+    for (const [title, open] of lineEnds) {
+        await check(`an answer holding a line end in the address, ${title}, is searched as its field shows it`, async (page) => {
+            await open(page, 'mode=both&lotag=1%0A5&hitag=7');
+            await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
+            await pickMap(page, colours);
+            await frames(page);
+            const shown = await page.evaluate(() => ({
+                fields: ['lotag', 'hitag'].map((id) => document.getElementById(id).value),
+                searched: [...document.querySelectorAll('#status [data-search]')].map((item) => [item.dataset.search, item.dataset.value]),
+                command: document.querySelector('#command').textContent,
+            }));
+            assert.deepEqual(shown.fields, ['15', '7']);
+            assert.deepEqual(shown.searched, [['lotag', '15'], ['hitag', '7']], 'the searches are not for what the fields show');
+            assert.match(shown.command, /printf '%s\\n' 15 7 \|/);
+        });
+    }
+
     await check('with no map the fragment follows the fields', async (page) => {
         await page.waitForFunction(() => document.querySelector('#version').textContent !== '');
         await search(page, 'both', { lotag: '1', hitag: '5' });
@@ -801,6 +890,151 @@ try {
             assert.equal(await page.$eval('#version', (element) => element.textContent), '', 'the page started all the same');
         }, { allowed: /tagfind could not start/ });
     }
+
+    // --- A core whose tables each hold a field more reads the same: every table is read by its names.
+
+    // The module made as the page makes it, with one field more at the
+    // front of every row of every table: its schema says so, and each table
+    // comes with the field put in.
+    const widened = () => {
+        let factory;
+        Object.defineProperty(window, 'createTagfind', {
+            configurable: true,
+            get: () => factory,
+            set: (make) => {
+                factory = (...args) =>
+                    Promise.resolve(make(...args)).then((module) => {
+                        const schema = JSON.parse(new TextDecoder().decode(module.HEAPU8.slice(module._tagfind_schema(), module._tagfind_schema() + module._tagfind_schema_size())));
+                        const strides = Object.fromEntries(Object.entries(schema.tables).map(([table, fields]) => [table, fields.length]));
+                        const wide = JSON.stringify({ ...schema, tables: Object.fromEntries(Object.entries(schema.tables).map(([table, fields]) => [table, ['added', ...fields]])) });
+                        const bytes = new TextEncoder().encode(wide);
+                        const schemaAt = module._malloc(bytes.length);
+                        module.HEAPU8.set(bytes, schemaAt);
+                        module._tagfind_schema = () => schemaAt;
+                        module._tagfind_schema_size = () => bytes.length;
+                        const room = {};
+                        const roomFor = (name, ints) => {
+                            if (!room[name] || room[name].ints < ints) {
+                                room[name] = { at: module._malloc(4 * Math.max(ints, 1)), ints };
+                            }
+                            return room[name].at / 4;
+                        };
+                        const original = { ...module };
+                        const widen = (table, from, rows) => {
+                            const stride = strides[table];
+                            const at = roomFor(table, rows * (stride + 1));
+                            const source = from() / 4;
+                            const heap = module.HEAP32;
+                            for (let row = 0; row < rows; ++row) {
+                                heap[at + row * (stride + 1)] = -7777;
+                                for (let k = 0; k < stride; ++k) {
+                                    heap[at + row * (stride + 1) + 1 + k] = heap[source + row * stride + k];
+                                }
+                            }
+                            return 4 * at;
+                        };
+                        module._tagfind_load = () => widen('load', original._tagfind_load, 1);
+                        module._tagfind_searches = () => widen('search', original._tagfind_searches, schema.enums.tag_field.length);
+                        module._tagfind_lines = () => widen('line', original._tagfind_lines, module._tagfind_line_count());
+                        module._tagfind_sectors = () => widen('sector', original._tagfind_sectors, module._tagfind_sector_count());
+                        module._tagfind_walls = () => widen('wall', original._tagfind_walls, module._tagfind_wall_count());
+                        return module;
+                    });
+            },
+        });
+    };
+    // What the page shows of a map, a search and a picked sector: its hooks' texts and data, and the plan's pixels.
+    const everything = (page) =>
+        page.evaluate(() => {
+            const hooks = (selector) => [...document.querySelectorAll(selector)].map((element) => [element.textContent, JSON.stringify(element.dataset)].join(' '));
+            return {
+                texts: ['#report', '#status', '#command', '#plan-caption', '#unplaced', '#links', '#free-lotag', '#free-hitag'].map((id) => document.querySelector(id).textContent),
+                hooks: ['#status [data-search]', '#results tbody tr[data-sector]', '#tags tr[data-field]', '.match', '.match.picked', '#report .line.picked', '#links li'].map(hooks),
+                plan: ['#plan-points', '#plan-picked', '#plan-links'].map((id) => document.querySelector(id).toDataURL()),
+                labels: [...document.querySelectorAll('#plan .label')].map((label) => [label.textContent, label.getAttribute('x'), label.getAttribute('y')].join()),
+            };
+        });
+    await check('a core whose every table holds one field more, first in each row, shows the same page as the core built', async (page) => {
+        const linked = write('linked.map', mapFile({
+            sectors: [
+                { firstWall: 0, wallCount: 4, lotag: 1, hitag: 5 },
+                { firstWall: 4, wallCount: 4, lotag: 1, hitag: 2 },
+                { firstWall: 9000, wallCount: 4, lotag: 1, hitag: 5 },
+                { firstWall: 12, wallCount: 4, lotag: 3, hitag: 5 },
+                { firstWall: 8, wallCount: 4, lotag: 1, hitag: 0 },
+            ],
+            walls: fourSquares,
+        }));
+        // Each tab in front while it is used: a tab behind another draws no frames.
+        const shows = async (tab) => {
+            await tab.bringToFront();
+            await tab.waitForFunction(() => document.querySelector('#version').textContent !== '' || document.querySelector('#status').dataset.status === 'error');
+            await pickMap(tab, linked);
+            await search(tab, 'both', { lotag: '1', hitag: '5' });
+            await tab.focus('#report .line[data-sector="0"]');
+            await frames(tab);
+            return everything(tab);
+        };
+        const { page: wide, problems } = await openPage(page.browser(), options.page, SIZE);
+        try {
+            await wide.evaluateOnNewDocument(widened);
+            await wide.reload({ waitUntil: 'load' });
+            const [built, widen] = [await shows(page), await shows(wide)];
+            assert.ok(built.hooks[1].length === 7 && built.hooks[5].length === 2 && built.hooks[6].length === 5, `the search does not show what the case asks: ${JSON.stringify(built.hooks)}`);
+            assert.deepEqual(widen, built);
+            assert.deepEqual(problems, [], 'the tab of the wider core made a request or logged an error');
+        } finally {
+            await wide.close();
+        }
+    });
+
+    // --- A page without the words for a refusal its core names: each test script fails once, at its start.
+
+    // (Not in a script that this check runs: it would run itself again.)
+    const nested = process.env.TAGFIND_WEB_TEST_NESTED === '1';
+    await check('a page without the words for a refusal its core names fails each browser test script at its first check, which names it, and nothing more', async () => {
+        if (nested) {
+            return;
+        }
+        // The page as built, the words for a map refused as too-short taken
+        // out of its script, and its policy naming its scripts' hashes anew.
+        const built = readFileSync(options.page, 'utf8');
+        const words = '"too-short": {';
+        assert.equal(built.split(words).length, 2, `the page's script does not hold ${words} once`);
+        const changed = built.replace(words, '"too-short-unworded": {');
+        const hashes = [...changed.matchAll(/<script>([\s\S]*?)<\/script>/g)].map(([, script]) => `'sha256-${createHash('sha256').update(script, 'utf8').digest('base64')}'`);
+        const folder = mkdtempSync(join(work, 'unworded-'));
+        writeFileSync(join(folder, 'index.html'), changed.replace(/script-src [^;]*'wasm-unsafe-eval'/, `script-src ${hashes.join(' ')} 'wasm-unsafe-eval'`));
+        // Every test script beside this one, each with the options it takes.
+        const here = dirname(fileURLToPath(import.meta.url));
+        const examples = resolve(here, '../../examples');
+        // The options each script takes, as the web stage of CI lists them.
+        const stage = readFileSync(resolve(here, '../../.ci/stages/90-web.sh'), 'utf8');
+        const given = { '--tool': options.tool, '--examples': examples, '--version': '0', '--screenshot': join(work, 'unworded.png') };
+        const takes = Object.fromEntries([...stage.matchAll(/^\s*"(\w+_test\.mjs)((?: --[\w-]+)*)"$/gm)].map(([, script, listed]) => [
+            script,
+            listed.split(' ').filter((option) => option && option !== '--page').flatMap((option) => [option, given[option]]),
+        ]));
+        const scripts = readdirSync(here).filter((name) => name.endsWith('_test.mjs'));
+        const runs = await Promise.all(scripts.map((script) => new Promise((done, failed) => {
+            const child = spawn(process.execPath, [join(here, script), '--browser', ENGINE, '--page', join(folder, 'index.html'), ...(takes[script] || [])], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, TAGFIND_WEB_TEST_NESTED: '1' } });
+            const output = [];
+            child.stdout.on('data', (chunk) => output.push(chunk));
+            child.stderr.on('data', (chunk) => output.push(chunk));
+            child.on('error', failed);
+            child.on('close', (status) => done({ script, status, output: Buffer.concat(output).toString('utf8') }));
+        })));
+        const faults = [];
+        for (const { script, status, output } of runs) {
+            const failures = output.split('\n').filter((line) => line.startsWith('FAIL'));
+            const passes = output.split('\n').filter((line) => line.startsWith('ok'));
+            if (status !== 1 || failures.length !== 1 || passes.length || !/^FAIL {2}the page starts/.test(failures[0]) || !/no words for a map refused as too-short/.test(output)) {
+                faults.push(`${script}: status ${status}, ${failures.length} failed, ${passes.length} passed:\n${output.slice(0, 800)}`);
+            }
+        }
+        assert.ok(scripts.length >= 5, `only ${scripts.join(', ')}`);
+        assert.deepEqual(faults, []);
+    });
 } finally {
     await close();
 }

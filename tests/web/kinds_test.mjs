@@ -16,13 +16,13 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter, startsOrStops } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.tool) {
-    console.error('usage: node kinds_test.mjs --page INDEX_HTML --tool TAGFIND');
+    console.error('usage: node kinds_test.mjs --page INDEX_HTML --tool TAGFIND [--browser chromium|firefox]');
     process.exit(2);
 }
 options.page = resolve(options.page);
@@ -232,8 +232,9 @@ const answersOf = {
     'cut.map': { lotag: '6', hitag: '8' },
 };
 
-const checker = await checks(options.page, work);
-const { check } = checker;
+const { check, close, report } = await checks(options.page, work);
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     for (const map of maps) {
         const answers = answersOf[map.name];
@@ -368,6 +369,6 @@ try {
         assert.deepEqual(csv, ['map,' + csvHeader, ...listed.flatMap((map) => matchRows(map, answers).map((row) => map.name + ',' + row)), '']);
     });
 } finally {
-    await checker.close();
+    await close();
 }
-checker.report();
+report();

@@ -15,20 +15,20 @@
 // Everything is read through the page's hooks and what it shows, and after
 // an input only once the page has drawn a frame or two.
 //
-//   node mod_test.mjs --page DIR/index.html --tool PATH/tagfind
+//   node mod_test.mjs --page DIR/index.html --tool PATH/tagfind [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter, startsOrStops } from './browser.mjs';
 import { fullMap, mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, tool: { type: 'string' } } });
 if (!options.page || !options.tool) {
-    console.error('usage: node mod_test.mjs --page INDEX_HTML --tool TAGFIND');
+    console.error('usage: node mod_test.mjs --page INDEX_HTML --tool TAGFIND [--browser chromium|firefox]');
     process.exit(2);
 }
 options.page = resolve(options.page);
@@ -145,6 +145,8 @@ function inOrder(keys, direction) {
 const SIZE = { width: 1280, height: 800 };
 const PHONE = { width: 390, height: 844 };
 const { check, close, report } = await checks(options.page, work, { size: SIZE });
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     // --- 1. The tags in use in one map or in all of them.
 
@@ -534,10 +536,12 @@ try {
     // --- 4. The plan shows the matches.
 
     // A plan 100,000 units across whose four found sectors (lotag 9) lie
-    // within 2,000 units of one corner.
+    // within 2,000 units of one corner; the first walls of the two that
+    // are not found lie at the far corners, so that a view fitted to every
+    // sector, or to the whole map, spreads the found ones no wider than at first.
     const corner = mapFile({
-        sectors: [{ firstWall: 0, wallCount: 4 }, ...[0, 1, 2, 3].map((i) => ({ firstWall: 4 + 4 * i, wallCount: 4, lotag: 9 }))],
-        walls: [...square(0, 0, 100000), ...[[1000, 1000], [3000, 1000], [1000, 3000], [3000, 3000]].flatMap(([x, y]) => square(x, y, 200))],
+        sectors: [{ firstWall: 0, wallCount: 4 }, { firstWall: 1, wallCount: 3 }, ...[0, 1, 2, 3].map((i) => ({ firstWall: 4 + 4 * i, wallCount: 4, lotag: 9 }))],
+        walls: [{ x: 100000, y: 100000 }, { x: 100000, y: 0 }, { x: 0, y: 0 }, { x: 0, y: 100000 }, ...[[1000, 1000], [3000, 1000], [1000, 3000], [3000, 3000]].flatMap(([x, y]) => square(x, y, 200))],
     });
     const cornerMap = join(work, 'corner.map');
     writeFileSync(cornerMap, corner);
@@ -570,7 +574,7 @@ try {
         await page.click('#zoom-matches');
         await frames(page);
         const after = await labelBoxes(page);
-        assert.deepEqual(after.labels.map((label) => label.sector).sort(), ['1', '2', '3', '4'], 'every found sector labelled');
+        assert.deepEqual(after.labels.map((label) => label.sector).sort(), ['2', '3', '4', '5'], 'every found sector labelled');
         assert.deepEqual(after.labels.filter((label) => !inside(label, after.view)), [], 'a label outside the plan');
         assert.ok(spread(after) >= 0.5 && spread(after) >= 3 * spread(before), `the labels spread over ${Math.round(100 * spread(after))}% of the plan, ${Math.round(100 * spread(before))}% before`);
     });

@@ -4,14 +4,14 @@
 // #report must hold the tool's output byte for byte, its exit status must be
 // the tool's, and the plan must mark exactly the sectors that were listed.
 //
-//   node page_test.mjs --page DIR/index.html --tool PATH/tagfind --examples DIR [--screenshot FILE.png]
+//   node page_test.mjs --page DIR/index.html --tool PATH/tagfind --examples DIR [--screenshot FILE.png] [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { copyFileSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, POLICY_MESSAGE, checks, dropFiles, frames, pickMap, screenshotExample, search } from './browser.mjs';
+import { BROWSER_OPTION, POLICY_MESSAGE, checks, dropFiles, frames, pickMap, screenshotExample, search, startsOrStops } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -26,7 +26,7 @@ const { values: options } = parseArgs({
 });
 for (const required of ['page', 'tool', 'examples']) {
     if (!options[required]) {
-        console.error(`usage: node page_test.mjs --page INDEX_HTML --tool TAGFIND --examples DIR [--screenshot PNG]`);
+        console.error(`usage: node page_test.mjs --page INDEX_HTML --tool TAGFIND --examples DIR [--screenshot PNG] [--browser chromium|firefox]`);
         process.exit(2);
     }
     // The tool runs in the folder of the maps, so every path is made absolute first.
@@ -123,11 +123,25 @@ async function pageState(page) {
         unplaced: [...document.querySelectorAll('#unplaced .match')].map((mark) => Number(mark.dataset.sector)),
         lotagShown: document.querySelector('#lotag').checkVisibility(),
         hitagShown: document.querySelector('#hitag').checkVisibility(),
+        // Each report line made a span of (those near the view): its line,
+        // sector and text, and where its text begins in the report's.
+        spans: [...document.querySelectorAll('#report .line')].map((span) => {
+            const before = document.createRange();
+            before.setStart(document.querySelector('#report'), 0);
+            before.setEndBefore(span);
+            return { line: Number(span.dataset.index), sector: Number(span.dataset.sector), at: before.toString().length, text: span.textContent };
+        }),
     }));
 }
 
+// The report lines the console printed, in order: each one's sector, text
+// (its indent and line end too) and where it begins.
+const reportLines = (stdout) => [...stdout.toString('utf8').matchAll(/ {4}SECTOR (-?\d+) contains [^\n]*\n/g)].map((match) => ({ sector: Number(match[1]), at: match.index, text: match[0] }));
+
 // Each check on a fresh page; `allowed` matches the only console errors it is to cause.
 const { check, close, report } = await checks(options.page, work);
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     for (const testCase of cases) {
         await check(testCase.title, async (page) => {
@@ -146,6 +160,9 @@ try {
             assert.deepEqual(state.unplaced, testCase.unplaced ?? [], 'the sectors with no wall in the plan');
             assert.equal(state.lotagShown, testCase.mode !== 'hitag', '#lotag shown');
             assert.equal(state.hitagShown, testCase.mode !== 'lotag', '#hitag shown');
+            const lines = reportLines(expected.stdout);
+            assert.ok(state.spans.length > 0 || lines.length === 0, 'no report line is a span');
+            assert.deepEqual(state.spans.filter((span) => JSON.stringify({ sector: span.sector, at: span.at, text: span.text }) !== JSON.stringify(lines[span.line])).slice(0, 3), [], 'a report line\'s span is not where the console printed that line');
         });
     }
 

@@ -4,7 +4,7 @@
 // accessibility rules at two sizes, in both colour schemes, before a map,
 // after a search and after a refused map.
 //
-//   node quality_test.mjs --page DIR/index.html --examples DIR
+//   node quality_test.mjs --page DIR/index.html --examples DIR [--browser chromium|firefox]
 import assert from 'node:assert/strict';
 import { readFileSync, mkdtempSync, writeFileSync, copyFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -12,12 +12,12 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, frames, layOutIn, pickMap, search } from './browser.mjs';
+import { BROWSER_OPTION, checks, frames, layOutIn, pickMap, search, startsOrStops } from './browser.mjs';
 import { fullMap, mapFile } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, examples: { type: 'string' } } });
 if (!options.page || !options.examples) {
-    console.error('usage: node quality_test.mjs --page INDEX_HTML --examples DIR');
+    console.error('usage: node quality_test.mjs --page INDEX_HTML --examples DIR [--browser chromium|firefox]');
     process.exit(2);
 }
 options.page = resolve(options.page);
@@ -46,7 +46,9 @@ async function ringPositions(page) {
 // Waits for the frame in which a zoom or pan is drawn.
 const frame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
-const { check, close, report } = await checks(options.page, work, { size: SIZES[0] });
+const { check, close, report } = await checks(options.page, work, { size: SIZES[0], schemes: ['light', 'dark'] });
+// Every check needs the page started: where it stops at once, the run ends with this first check.
+await startsOrStops({ check, close, report });
 try {
     await check('before a map: one empty state that says what to do, no console or plan', async (page) => {
         assert.equal(await visible(page, '#empty'), true);
