@@ -293,6 +293,12 @@ try {
         await page.click('#links li[data-kind="sprite"][data-index="1"]');
         await frames(page);
         assert.deepEqual(await links(page), [['lotag', 3, 'sprite', 5], ['hitag', 7, 'sector', 0], ['hitag', 7, 'wall', 5]]);
+        // Sprite 5, which the search for lotag 20 does not list: the search for the lotag they share does, and it is picked.
+        await page.click('#links li[data-kind="sprite"][data-index="5"]');
+        await frames(page);
+        assert.equal(await page.$eval('#lotag', (input) => input.value), '3');
+        assert.deepEqual(await page.$$eval('#results tr.picked', (rows) => rows.map((row) => row.dataset.kind + ' ' + row.dataset.index)), ['sprite 5']);
+        assert.deepEqual(await links(page), [['lotag', 3, 'sprite', 1]]);
     });
 
     await check('a picked wall goes into the link to share, and the link opened picks it once its map is picked', async (page) => {
