@@ -690,3 +690,33 @@ export async function startsOrStops({ check, close, report }) {
         report();
     }
 }
+
+// Picks a folder (its path, or a mod written by maps.mjs, whose `root` it
+// is) with #folder and waits until a map is shown and every map is read.
+export async function pickFolder(page, folder) {
+    await shownAfter(page, () => chooseFolder(page, typeof folder === 'string' ? folder : folder.root));
+    await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
+    await frames(page);
+}
+
+// Waits until the map whose name ends in `file` is shown, with its tables.
+export const mapShown = (page, file) =>
+    page.waitForFunction((file) => document.querySelector('#command').textContent.includes(file) && !document.querySelector('[aria-busy="true"]'), { timeout: 10000 }, file);
+
+// Catches what the page puts on the clipboard: the function returned
+// clicks a button and gives the text it copied.
+export async function catchClipboard(page) {
+    await page.evaluate(() => {
+        window.copiedTexts = [];
+        navigator.clipboard.writeText = (text) => {
+            window.copiedTexts.push(text);
+            return Promise.resolve();
+        };
+    });
+    return async (button) => {
+        const before = await page.evaluate(() => window.copiedTexts.length);
+        await page.click(button);
+        await page.waitForFunction((count) => window.copiedTexts.length > count, { timeout: 5000 }, before);
+        return page.evaluate(() => window.copiedTexts[window.copiedTexts.length - 1]);
+    };
+}
