@@ -71,6 +71,28 @@ LoadResult read_map(MapStream& file, MapData& map) {
     return read_table(file, MapField::wall_count, map.walls, map.num_walls);
 }
 
+SpriteRead read_sprites(MapStream& file, SpriteTableRecords& sprites) {
+    static_assert(std::is_trivially_copyable_v<SpriteRecord> &&
+                  sizeof(sprites) == SPRITE_CAPACITY * sizeof(SpriteRecord{}.bytes));
+    std::array<unsigned char, COUNT_SIZE> count_field{};
+    if (!read_field(file, count_field)) {
+        return {};
+    }
+    const std::int16_t count = le16_at<0>(count_field);
+    if (count <= 0) {
+        return {SpriteTable::empty, count, 0};
+    }
+    const int asked = std::min<int>(count, SPRITE_CAPACITY);
+    const std::size_t got = file.read(reinterpret_cast<unsigned char*>(sprites.data()),
+                                      static_cast<std::size_t>(asked) * sizeof(SpriteRecord));
+    // No more than were asked for, whatever the stream claims to have delivered.
+    const auto records = static_cast<int>(std::min(got / sizeof(SpriteRecord), static_cast<std::size_t>(asked)));
+    if (records < asked) {
+        return {SpriteTable::cut, count, records};
+    }
+    return {count > SPRITE_CAPACITY ? SpriteTable::over_capacity : SpriteTable::whole, count, records};
+}
+
 MapName resolve_map_name(std::string_view typed_name) {
     const bool has_dot = typed_name.find('.') != std::string_view::npos;
     return {typed_name, has_dot ? std::string_view() : DEFAULT_SUFFIX};

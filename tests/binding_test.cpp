@@ -17,6 +17,7 @@
 #include "map_file.h"
 #include "map_writer.h"
 #include "tag_search.h"
+#include "test_files.h"
 #include "user_texts.h"
 
 namespace {
@@ -24,8 +25,10 @@ namespace {
 using tagfind::LoadStatus;
 using tagfind::MapField;
 using tagfind::SearchMode;
+using tagfind::SpriteTable;
 using tagfind::TagField;
 using tagfind::map_writer::SectorFields;
+using tagfind::map_writer::SpriteFields;
 using tagfind::map_writer::WallFields;
 
 // The page's run through the binding, called as the page calls it: the
@@ -169,6 +172,8 @@ struct Tables {
     std::vector<Row> lines;
     std::vector<Row> sectors;
     std::vector<Row> walls;
+    Row sprite_read;
+    std::vector<Row> sprites;
 };
 
 // Runs as the page does: the name, the map's bytes and the answers written
@@ -195,6 +200,8 @@ Tables run_page(const std::string& name, const std::string& bytes, int mode, con
     tables.lines = rows_of(tagfind_lines(), tagfind_line_count(), t.at("line"));
     tables.sectors = rows_of(tagfind_sectors(), tagfind_sector_count(), t.at("sector"));
     tables.walls = rows_of(tagfind_walls(), tagfind_wall_count(), t.at("wall"));
+    tables.sprite_read = rows_of(tagfind_sprite_read(), 1, t.at("sprite_read")).front();
+    tables.sprites = rows_of(tagfind_sprites(), tagfind_sprite_count(), t.at("sprite"));
     return tables;
 }
 
@@ -234,16 +241,21 @@ TEST(BindingSchema, NamesEveryTablesFieldsInRowOrderAndEveryEnumerator) {
          {"search", "sector", "wall_count", "first_wall", "has_co_ords", "x", "y", "lotag", "hitag", "start",
           "length"}},
         {"sector", {"first_wall", "wall_count", "lotag", "hitag", "has_co_ords", "x", "y"}},
-        {"wall", {"x", "y"}},
+        {"wall", {"x", "y", "next_wall", "other_sector", "sector", "in_loop", "lotag", "hitag"}},
+        {"sprite", {"x", "y", "z", "sector", "lotag", "hitag"}},
+        {"sprite_read", {"status", "count", "records", "capacity"}},
     };
     EXPECT_EQ(schema->tables, tables);
-    EXPECT_EQ(schema->enums.size(), 5U);
+    EXPECT_EQ(schema->enums.size(), 6U);
     // The binding's own: where a run's map comes from.
     EXPECT_EQ(schema->enums.at("map_source"), (std::vector<std::string>{"unreadable", "bytes", "empty"}));
     expect_enum<LoadStatus>(schema->enums, "load_status");
     expect_enum<MapField>(schema->enums, "map_field");
     expect_enum<SearchMode>(schema->enums, "search_mode");
     expect_enum<TagField>(schema->enums, "tag_field");
+    expect_enum<SpriteTable>(schema->enums, "sprite_table");
+    EXPECT_EQ(schema->enums.at("sprite_table"),
+              (std::vector<std::string>{"absent", "empty", "whole", "cut", "over_capacity"}));
     // The names are the enumerators' own.
     const std::vector<std::string>& statuses = schema->enums.at("load_status");
     ASSERT_GT(statuses.size(), static_cast<std::size_t>(LoadStatus::over_capacity));
@@ -388,6 +400,9 @@ TEST(BindingRun, TablesSayWhereEachPromptAndLineLiesAndWhatItSays) {
             EXPECT_EQ(tables.walls[i].at("x"), WALLS[i].x);
             EXPECT_EQ(tables.walls[i].at("y"), WALLS[i].y);
         }
+        // A map written without sprites has none.
+        EXPECT_TRUE(tables.sprites.empty());
+        EXPECT_EQ(tables.sprite_read.at("status"), static_cast<std::int32_t>(SpriteTable::absent));
     }
 }
 
@@ -420,9 +435,11 @@ TEST(BindingRun, ARefusedMapHasItsLoadRowAndNothingElse) {
     ASSERT_TRUE(schema.has_value());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(tagfind::name_of(c.status)) + " in " + std::string(tagfind::name_of(c.field)));
-        // A run that lists lines first, so that the refused one must clear them.
-        ASSERT_FALSE(run_page(std::string(NAME), writer::map_file(SECTORS, WALLS), ordinal_of(SearchMode::both), "5 5")
-                         .lines.empty());
+        // A run that lists lines and has sprites first, so that the refused one must clear them.
+        const Tables before = run_page(std::string(NAME), writer::map_file(SECTORS, WALLS) + writer::sprite_table({{}}),
+                                       ordinal_of(SearchMode::both), "5 5");
+        ASSERT_FALSE(before.lines.empty());
+        ASSERT_EQ(before.sprites.size(), 1U);
         const Tables tables = run_page(std::string(NAME), c.bytes, ordinal_of(SearchMode::both), "5 5", c.source);
         EXPECT_EQ(tables.status, 1);
         EXPECT_EQ(tables.output, c.output);
@@ -437,6 +454,10 @@ TEST(BindingRun, ARefusedMapHasItsLoadRowAndNothingElse) {
         EXPECT_TRUE(tables.lines.empty());
         EXPECT_TRUE(tables.sectors.empty());
         EXPECT_TRUE(tables.walls.empty());
+        EXPECT_TRUE(tables.sprites.empty());
+        EXPECT_EQ(tables.sprite_read.at("status"), static_cast<std::int32_t>(SpriteTable::absent));
+        EXPECT_EQ(tables.sprite_read.at("count"), 0);
+        EXPECT_EQ(tables.sprite_read.at("records"), 0);
         for (const Row& row : tables.searches) {
             EXPECT_EQ(row.at("ran"), 0);
         }
@@ -454,6 +475,298 @@ TEST(BindingRun, AModeThatIsNoSearchModePrintsTheUsageLine) {
         EXPECT_TRUE(tables.lines.empty());
         EXPECT_TRUE(tables.sectors.empty());
     }
+}
+
+// The wall table's fields beyond the record: `sector`, the lowest sector
+// whose walls hold the wall, and `in_loop`, whether its next_wall links
+// come back to it inside the table.
+TEST(BindingWalls, EachWallsRecordItsSectorAndWhetherItIsOnALoop) {
+    // Sector 0 holds walls 0 to 2 and sector 1 walls 2 to 5, so wall 2 is
+    // the lower one's; sector 3 starts before the table, holding only wall
+    // 0, which is sector 0's; sector 4 holds none, and wall 6 is in no
+    // sector; sector 5 reaches past the table.
+    const std::vector<SectorFields> sectors = {{0, 3, 1, 0},  {2, 4, 0, 5}, {7, 3, 0, 0},
+                                               {-2, 3, 0, 0}, {6, 0, 0, 0}, {10, 100, 0, 0}};
+    struct Wall {
+        WallFields fields;
+        std::int32_t sector;
+        std::int32_t in_loop;
+    };
+    const Wall walls[] = {
+        // A loop of three, with a lotag on one wall and a hitag on another.
+        {{0, 0, 1, -1, 1, 0}, 0, 1},
+        {{64, 0, 2, 1, 0, 0}, 0, 1},
+        {{0, 64, 0, -1, 0, 5}, 0, 1},
+        // A loop of three, and a wall that leads into it and never comes back.
+        {{100, 100, 4, 0, 0, 0}, 1, 1},
+        {{200, 100, 5, 3, 0, 0}, 1, 1},
+        {{200, 200, 3, -1, -1, 32767}, 1, 1},
+        {{0, 0, 3, -1, -32768, -32768}, -1, 0},
+        // A wall that leads into a loop of one wall, walked from the wall
+        // before it; a next wall past the table and one that leads there; a
+        // next wall before the table; the table's last wall's next one past it.
+        {{5, 5, 8, 2, 7, 7}, 2, 0},
+        {{6, 6, 8, -1, 0, 0}, 2, 1},
+        {{7, 7, 9000, 1023, 0, 0}, 2, 0},
+        {{8, 8, 9, -1, 0, 0}, 5, 0},
+        {{9, 9, -1, -1, 0, 0}, 5, 0},
+        {{10, 10, 13, -1, 0, 0}, 5, 0},
+    };
+    std::vector<WallFields> fields;
+    for (const Wall& wall : walls) {
+        fields.push_back(wall.fields);
+    }
+    const Tables tables = run_page(std::string(NAME), tagfind::map_writer::map_file(sectors, fields),
+                                   ordinal_of(SearchMode::lotag_only), "1\n");
+    ASSERT_EQ(tables.walls.size(), fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE("wall " + std::to_string(i));
+        const Row& row = tables.walls[i];
+        const WallFields& wall = walls[i].fields;
+        EXPECT_EQ(row.at("x"), wall.x);
+        EXPECT_EQ(row.at("y"), wall.y);
+        EXPECT_EQ(row.at("next_wall"), wall.next_wall);
+        EXPECT_EQ(row.at("other_sector"), wall.other_sector);
+        EXPECT_EQ(row.at("sector"), walls[i].sector);
+        EXPECT_EQ(row.at("in_loop"), walls[i].in_loop);
+        EXPECT_EQ(row.at("lotag"), wall.lotag);
+        EXPECT_EQ(row.at("hitag"), wall.hitag);
+    }
+}
+
+// What `sector` and `in_loop` are, found the plain way: every sector in
+// turn, and every wall's walk of at most as many steps as there are walls.
+std::vector<std::int32_t> sectors_by_search(const std::vector<SectorFields>& sectors, int walls) {
+    std::vector<std::int32_t> found(static_cast<std::size_t>(walls), -1);
+    for (int wall = 0; wall < walls; ++wall) {
+        for (std::size_t s = 0; s < sectors.size(); ++s) {
+            if (wall >= sectors[s].first_wall && wall < sectors[s].first_wall + sectors[s].wall_count) {
+                found[static_cast<std::size_t>(wall)] = static_cast<std::int32_t>(s);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<std::int32_t> loops_by_walking(const std::vector<WallFields>& walls) {
+    const auto count = static_cast<int>(walls.size());
+    std::vector<std::int32_t> found(walls.size(), 0);
+    for (int start = 0; start < count; ++start) {
+        int wall = start;
+        for (int step = 0; step < count; ++step) {
+            wall = walls[static_cast<std::size_t>(wall)].next_wall;
+            if (wall < 0 || wall >= count || wall == start) {
+                break;
+            }
+        }
+        found[static_cast<std::size_t>(start)] = wall == start ? 1 : 0;
+    }
+    return found;
+}
+
+// Tables of every size up to full, their sectors' ranges overlapping in
+// every way and their walls' links leading anywhere, in and out of the table.
+TEST(BindingWalls, SectorsAndLoopsAreWhatTheirDefinitionsGiveOnAnyTable) {
+    std::uint32_t seed = 12345;
+    const auto random = [&](std::uint32_t below) {
+        seed = seed * 1664525U + 1013904223U;
+        return static_cast<std::int32_t>((seed >> 8U) % below);
+    };
+    struct Case {
+        int sectors;
+        int walls;
+        int loop_length;  // the walls' links: loops of this length, some of them broken
+    };
+    const Case cases[] = {{0, 40, 4}, {30, 60, 1}, {60, 200, 5}, {200, 2000, 9}, {1024, 8192, 8192}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sectors) + " sectors, " + std::to_string(c.walls) + " walls");
+        std::vector<SectorFields> sectors;
+        for (int s = 0; s < c.sectors; ++s) {
+            const auto reach = static_cast<std::uint32_t>(c.walls / 8 + 2);
+            sectors.push_back({static_cast<std::int16_t>(random(static_cast<std::uint32_t>(c.walls + 10)) - 5),
+                               static_cast<std::int16_t>(random(reach) - 1), 0, 0});
+        }
+        std::vector<WallFields> walls(static_cast<std::size_t>(c.walls));
+        for (int i = 0; i < c.walls; ++i) {
+            const int loop_start = i - i % c.loop_length;
+            int next = loop_start + (i + 1 - loop_start) % c.loop_length;
+            if (next >= c.walls) {
+                next = loop_start;
+            }
+            // One link in sixteen goes anywhere, the table's ends and past them included.
+            if (random(16) == 0) {
+                next = random(static_cast<std::uint32_t>(c.walls + 4)) - 2;
+            }
+            walls[static_cast<std::size_t>(i)].next_wall = static_cast<std::int16_t>(next);
+        }
+        const Tables tables = run_page(std::string(NAME), tagfind::map_writer::map_file(sectors, walls),
+                                       ordinal_of(SearchMode::lotag_only), "1\n");
+        ASSERT_EQ(tables.walls.size(), walls.size());
+        const std::vector<std::int32_t> sector_of = sectors_by_search(sectors, c.walls);
+        const std::vector<std::int32_t> in_loop = loops_by_walking(walls);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < walls.size(); ++i) {
+            const bool right =
+                tables.walls[i].at("sector") == sector_of[i] && tables.walls[i].at("in_loop") == in_loop[i];
+            wrong += right ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0U);
+    }
+}
+
+// Sprite `i` of the tests' tables, each field its own of every other sprite's.
+SpriteFields test_sprite(int i) {
+    return {7 * i - 3,
+            -11 * i,
+            100000 + i,
+            static_cast<std::int16_t>(i % 9 - 1),
+            static_cast<std::int16_t>(i % 13),
+            static_cast<std::int16_t>(-i)};
+}
+
+std::string test_sprite_records(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += tagfind::map_writer::sprite_record(test_sprite(i), '\x66');
+    }
+    return out;
+}
+
+// The sprite table as the page reads it, at every count and end of file:
+// how it was read, in words the schema names, and each sprite given.
+TEST(BindingSprites, TheTableAfterTheWallsAtEveryCountAndEndOfFile) {
+    namespace writer = tagfind::map_writer;
+    constexpr int FULL = tagfind::SPRITE_CAPACITY;
+    const std::string map = writer::map_file(SECTORS, WALLS);
+    struct Case {
+        const char* what;
+        std::string table;
+        SpriteTable status;
+        std::int32_t count;
+        int records;
+    };
+    const Case cases[] = {
+        {"no count", "", SpriteTable::absent, 0, 0},
+        {"half a count", "\x05", SpriteTable::absent, 0, 0},
+        {"-1", writer::le16(-1) + test_sprite_records(1), SpriteTable::empty, -1, 0},
+        {"0", writer::le16(0) + test_sprite_records(1), SpriteTable::empty, 0, 0},
+        {"1", writer::le16(1) + test_sprite_records(2), SpriteTable::whole, 1, 1},
+        {"a full table", writer::le16(FULL) + test_sprite_records(FULL), SpriteTable::whole, FULL, FULL},
+        {"one over", writer::le16(FULL + 1) + test_sprite_records(FULL + 1), SpriteTable::over_capacity, FULL + 1,
+         FULL},
+        {"cut inside a record", writer::le16(5) + test_sprite_records(5).substr(0, 3 * 44 + 40), SpriteTable::cut, 5,
+         3},
+    };
+    const std::optional<Schema> schema = read_schema();
+    ASSERT_TRUE(schema.has_value());
+    const std::vector<std::string>& names = schema->enums.at("sprite_table");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tables tables = run_page(std::string(NAME), map + c.table, ordinal_of(SearchMode::hitag_only), "5\n");
+        // The console's run is the same whatever follows the walls.
+        EXPECT_EQ(tables.status, 0);
+        EXPECT_EQ(tables.lines.size(), 2U);
+        const auto status = static_cast<std::size_t>(tables.sprite_read.at("status"));
+        ASSERT_LT(status, names.size());
+        EXPECT_EQ(names[status], tagfind::name_of(c.status));
+        EXPECT_EQ(tables.sprite_read.at("count"), c.count);
+        EXPECT_EQ(tables.sprite_read.at("records"), c.records);
+        EXPECT_EQ(tables.sprite_read.at("capacity"), FULL);
+        ASSERT_EQ(tables.sprites.size(), static_cast<std::size_t>(c.records));
+        for (int i = 0; i < c.records; ++i) {
+            SCOPED_TRACE("sprite " + std::to_string(i));
+            const Row& row = tables.sprites[static_cast<std::size_t>(i)];
+            const SpriteFields sprite = test_sprite(i);
+            EXPECT_EQ(row.at("x"), sprite.x);
+            EXPECT_EQ(row.at("y"), sprite.y);
+            EXPECT_EQ(row.at("z"), sprite.z);
+            EXPECT_EQ(row.at("sector"), sprite.sector);
+            EXPECT_EQ(row.at("lotag"), sprite.lotag);
+            EXPECT_EQ(row.at("hitag"), sprite.hitag);
+        }
+    }
+}
+
+// A map with every table full is the most the page reads of a file: its
+// last sprite is read within the limit, and a change to it is a change to
+// the map's fingerprint.
+TEST(BindingSprites, TheReadLimitHoldsAFullMapsSpritesAndTheFingerprintCoversThem) {
+    namespace writer = tagfind::map_writer;
+    const std::vector<SectorFields> sectors(tagfind::SECTOR_CAPACITY);
+    const std::vector<WallFields> walls(tagfind::WALL_CAPACITY);
+    std::vector<SpriteFields> sprites(tagfind::SPRITE_CAPACITY);
+    sprites.back() = {1, 2, 3, 4, 5, 6};
+    const std::string full = writer::map_file(sectors, walls) + writer::sprite_table(sprites);
+    ASSERT_EQ(tagfind_map_read_limit(), full.size());
+    // The page's read of a longer file: the limit's bytes.
+    const std::string read = (full + std::string(100, '\x01')).substr(0, tagfind_map_read_limit());
+    const Tables tables = run_page(std::string(NAME), read, ordinal_of(SearchMode::lotag_only), "5\n");
+    ASSERT_EQ(tables.sprites.size(), sprites.size());
+    EXPECT_EQ(tables.sprite_read.at("status"), static_cast<std::int32_t>(SpriteTable::whole));
+    EXPECT_EQ(tables.sprites.back().at("hitag"), 6);
+    const std::vector<std::uint32_t> before(tagfind_map_fingerprint(), tagfind_map_fingerprint() + 2);
+
+    sprites.back().hitag = 7;
+    const std::string changed = writer::map_file(sectors, walls) + writer::sprite_table(sprites);
+    ASSERT_EQ(changed.size(), full.size());
+    EXPECT_EQ(
+        run_page(std::string(NAME), changed, ordinal_of(SearchMode::lotag_only), "5\n").sprites.back().at("hitag"), 7);
+    const std::vector<std::uint32_t> after(tagfind_map_fingerprint(), tagfind_map_fingerprint() + 2);
+    EXPECT_NE(after, before);
+}
+
+// The example map as the page reads it: every wall on a loop of its
+// sector's, each wall along another sector answered by one of that sector's
+// going the other way, and walls and sprites that share the doors' tags.
+TEST(BindingExample, TheExampleMapsWallsCloseTheirLoopsAndMeetTheirNeighbours) {
+    const std::string bytes = tagfind::test::read_file(std::string(TAGFIND_EXAMPLES_DIR) + "/example.map");
+    const Tables tables = run_page("example.map", bytes, ordinal_of(SearchMode::both), "1\n5\n");
+    ASSERT_EQ(tables.load.at("status"), static_cast<std::int32_t>(LoadStatus::loaded));
+    ASSERT_FALSE(tables.walls.empty());
+    const auto point = [&](std::int32_t wall) {
+        const Row& row = tables.walls.at(static_cast<std::size_t>(wall));
+        return std::pair<std::int32_t, std::int32_t>(row.at("x"), row.at("y"));
+    };
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i < tables.walls.size(); ++i) {
+        SCOPED_TRACE("wall " + std::to_string(i));
+        const Row& wall = tables.walls[i];
+        EXPECT_EQ(wall.at("in_loop"), 1);
+        ASSERT_GE(wall.at("sector"), 0);
+        const std::int32_t other = wall.at("other_sector");
+        if (other < 0) {
+            continue;
+        }
+        ++shared;
+        // The other sector's wall from this one's end to its start.
+        std::size_t answers = 0;
+        for (const Row& back : tables.walls) {
+            if (back.at("sector") == other && point(back.at("next_wall")) == point(static_cast<std::int32_t>(i)) &&
+                std::pair(back.at("x"), back.at("y")) == point(wall.at("next_wall"))) {
+                EXPECT_EQ(back.at("other_sector"), wall.at("sector"));
+                ++answers;
+            }
+        }
+        EXPECT_EQ(answers, 1U);
+    }
+    // The hall meets the four doors and the lift, and two doors their rooms.
+    EXPECT_EQ(shared, 2U * (4 + 4 + 2));
+
+    ASSERT_EQ(tables.sprite_read.at("status"), static_cast<std::int32_t>(SpriteTable::whole));
+    ASSERT_EQ(tables.sprites.size(), 5U);
+    const auto carries = [](const std::vector<Row>& rows, const char* field, std::int32_t value) {
+        return std::count_if(rows.begin(), rows.end(), [&](const Row& row) { return row.at(field) == value; });
+    };
+    // The doors' lotag and the north door's hitag, on walls and sprites as on sectors.
+    EXPECT_EQ(tables.lines.size(), 6U);
+    EXPECT_EQ(carries(tables.walls, "lotag", 1), 1);
+    EXPECT_EQ(carries(tables.sprites, "hitag", 5), 1);
+    // The locked door's hitag, on its lock and its key.
+    EXPECT_EQ(carries(tables.sectors, "hitag", 7), 1);
+    EXPECT_EQ(carries(tables.walls, "hitag", 7), 1);
+    EXPECT_EQ(carries(tables.sprites, "hitag", 7), 1);
+    EXPECT_EQ(carries(tables.sprites, "sector", -1), 1);
 }
 
 // The plan's drawing in the page's binding: whatever sizes, counts and
@@ -604,14 +917,15 @@ TEST(BindingPlan, NumbersOffAnyPictureDrawNothingThereAndStayInside) {
 // compare for the answers (what every map that loads compares) and lists nothing.
 TEST(BindingRun, TheEmptyMapTellsTheValuesComparedAndListsNothing) {
     namespace writer = tagfind::map_writer;
-    const Tables tables =
-        run_page("", writer::map_file(SECTORS, WALLS), ordinal_of(SearchMode::both), "4294967297\nx\n", "empty");
+    const Tables tables = run_page("", writer::map_file(SECTORS, WALLS) + writer::sprite_table({{}}),
+                                   ordinal_of(SearchMode::both), "4294967297\nx\n", "empty");
     EXPECT_EQ(tables.status, 0);
     EXPECT_EQ(tables.output,
               std::string(tagfind::test::LOTAG_PROMPT_TEXT) + std::string(tagfind::test::HITAG_PROMPT_TEXT));
     EXPECT_TRUE(tables.lines.empty());
     EXPECT_TRUE(tables.sectors.empty());
     EXPECT_TRUE(tables.walls.empty());
+    EXPECT_TRUE(tables.sprites.empty());
     // The lotag answer saturates; the hitag search reads no number of its own and carries it.
     ASSERT_EQ(tables.searches.size(), 2U);
     for (const Row& row : tables.searches) {

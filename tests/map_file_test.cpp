@@ -63,11 +63,60 @@ TEST(Decoding, RecordFieldsComeFromTheirOffsets) {
     EXPECT_EQ(s.lotag(), -7);
     EXPECT_EQ(s.hitag(), 0x1234);
 
-    const std::string wall = map_writer::wall_record({2048, -1024}, '\x5A');
+    const std::string wall = map_writer::wall_record({2048, -1024, 8191, -1, -32768, 0x7A5A}, '\x5A');
     WallRecord w;
     std::copy(wall.begin(), wall.end(), w.bytes.begin());
     EXPECT_EQ(w.x(), 2048);
     EXPECT_EQ(w.y(), -1024);
+    EXPECT_EQ(w.next_wall(), 8191);
+    EXPECT_EQ(w.other_sector(), -1);
+    EXPECT_EQ(w.lotag(), -32768);
+    EXPECT_EQ(w.hitag(), 0x7A5A);
+
+    const std::string sprite = map_writer::sprite_record({-5, 70000, INT32_MIN, 1023, -9, 0x0D0A}, '\x5A');
+    SpriteRecord p;
+    std::copy(sprite.begin(), sprite.end(), p.bytes.begin());
+    EXPECT_EQ(p.x(), -5);
+    EXPECT_EQ(p.y(), 70000);
+    EXPECT_EQ(p.z(), INT32_MIN);
+    EXPECT_EQ(p.sector(), 1023);
+    EXPECT_EQ(p.lotag(), -9);
+    EXPECT_EQ(p.hitag(), 0x0D0A);
+}
+
+// The page's fields, from raw bytes at the offsets the format gives them,
+// low byte first, whatever the bytes around them hold.
+TEST(Decoding, ThePagesFieldsAreLittleEndianAtTheirOffsets) {
+    WallRecord w;
+    w.bytes.fill(0xA5);
+    const std::pair<std::size_t, std::array<unsigned char, 2>> wall_fields[] = {
+        {8, {0x02, 0x01}}, {12, {0xFE, 0xFF}}, {26, {0x34, 0x12}}, {28, {0x00, 0x80}}};
+    for (const auto& [offset, bytes] : wall_fields) {
+        w.bytes[offset] = bytes[0];
+        w.bytes[offset + 1] = bytes[1];
+    }
+    EXPECT_EQ(w.next_wall(), 0x0102);
+    EXPECT_EQ(w.other_sector(), -2);
+    EXPECT_EQ(w.lotag(), 0x1234);
+    EXPECT_EQ(w.hitag(), -32768);
+
+    SpriteRecord p;
+    p.bytes.fill(0xA5);
+    const std::array<unsigned char, 12> point = {0x78, 0x56, 0x34, 0x12, 0x00, 0x00,
+                                                 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F};
+    std::copy(point.begin(), point.end(), p.bytes.begin());
+    const std::pair<std::size_t, std::array<unsigned char, 2>> sprite_fields[] = {
+        {24, {0x00, 0x04}}, {38, {0xFF, 0xFF}}, {40, {0x05, 0x00}}};
+    for (const auto& [offset, bytes] : sprite_fields) {
+        p.bytes[offset] = bytes[0];
+        p.bytes[offset + 1] = bytes[1];
+    }
+    EXPECT_EQ(p.x(), 0x12345678);
+    EXPECT_EQ(p.y(), INT32_MIN);
+    EXPECT_EQ(p.z(), INT32_MAX);
+    EXPECT_EQ(p.sector(), 1024);
+    EXPECT_EQ(p.lotag(), -1);
+    EXPECT_EQ(p.hitag(), 5);
 }
 
 std::string resolved(const MapName& name) {
@@ -267,6 +316,146 @@ TEST(ReadMap, AFileEndingInsideTheSectorsIsRefusedForItsMissingWallCount) {
     const LoadResult result = read_map_bytes(bytes, *map);
     EXPECT_EQ(result.status, LoadStatus::too_short);
     EXPECT_EQ(result.field, MapField::wall_count);
+}
+
+// A stream over bytes in memory that counts how far into them it was asked
+// to go, reads and skips alike.
+class CountingStream final : public MapStream {
+public:
+    explicit CountingStream(std::string_view bytes) : stream_(bytes) {}
+    std::size_t read(unsigned char* buffer, std::size_t size) override {
+        asked_ += size;
+        return stream_.read(buffer, size);
+    }
+    void skip(std::size_t count) override {
+        asked_ += count;
+        stream_.skip(count);
+    }
+    std::size_t asked() const { return asked_; }
+
+private:
+    MemoryMapStream stream_;
+    std::size_t asked_ = 0;
+};
+
+// Sprite `i` of the tests' tables, each field its own of every other sprite's.
+map_writer::SpriteFields test_sprite(int i) {
+    return {3 * i - 7,
+            -5 * i,
+            1000 + i,
+            static_cast<std::int16_t>(i % 7 - 1),
+            static_cast<std::int16_t>(-i),
+            static_cast<std::int16_t>(i + 1)};
+}
+
+std::vector<map_writer::SpriteFields> test_sprites(int count) {
+    std::vector<map_writer::SpriteFields> sprites;
+    sprites.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        sprites.push_back(test_sprite(i));
+    }
+    return sprites;
+}
+
+// The records of a sprite table, without its count.
+std::string sprite_records(int count) {
+    return map_writer::sprite_table(test_sprites(count), '\x3C').substr(COUNT_SIZE);
+}
+
+void expect_test_sprites(const SpriteTableRecords& sprites, int records) {
+    for (int i = 0; i < records; ++i) {
+        SCOPED_TRACE("sprite " + std::to_string(i));
+        const SpriteRecord& sprite = sprites[static_cast<std::size_t>(i)];
+        const map_writer::SpriteFields fields = test_sprite(i);
+        EXPECT_EQ(sprite.x(), fields.x);
+        EXPECT_EQ(sprite.y(), fields.y);
+        EXPECT_EQ(sprite.z(), fields.z);
+        EXPECT_EQ(sprite.sector(), fields.sector);
+        EXPECT_EQ(sprite.lotag(), fields.lotag);
+        EXPECT_EQ(sprite.hitag(), fields.hitag);
+    }
+}
+
+// Every count a table can hold, and a file that ends anywhere in it: what
+// the table gives, and that nothing past it, nor past the capacity's
+// records, is asked of the stream.
+TEST(ReadSprites, EveryCountAndEveryEndOfFile) {
+    constexpr int FULL = SPRITE_CAPACITY;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        SpriteTable table;
+        std::int16_t count;
+        int records;
+    };
+    const std::string one = sprite_records(1);
+    const Case cases[] = {
+        {"no count", "", SpriteTable::absent, 0, 0},
+        {"one byte of the count", "\x01", SpriteTable::absent, 0, 0},
+        {"-1", map_writer::le16(-1) + one, SpriteTable::empty, -1, 0},
+        {"the lowest count", map_writer::le16(-32768) + one, SpriteTable::empty, -32768, 0},
+        {"0", map_writer::le16(0) + one, SpriteTable::empty, 0, 0},
+        {"1", map_writer::le16(1) + one + one, SpriteTable::whole, 1, 1},
+        // Low byte first: 0x0102 read high byte first would be 0x0201, past the file.
+        {"258, as bytes 02 01", std::string("\x02\x01", 2) + sprite_records(258), SpriteTable::whole, 258, 258},
+        {"a full table", map_writer::le16(FULL) + sprite_records(FULL + 1), SpriteTable::whole, FULL, FULL},
+        {"one over", map_writer::le16(FULL + 1) + sprite_records(FULL + 1), SpriteTable::over_capacity, FULL + 1, FULL},
+        {"the highest count", map_writer::le16(32767) + sprite_records(FULL), SpriteTable::over_capacity, 32767, FULL},
+        {"cut inside a record", map_writer::le16(3) + sprite_records(3).substr(0, 2 * 44 + 43), SpriteTable::cut, 3, 2},
+        {"cut inside the first record", map_writer::le16(1) + one.substr(0, 1), SpriteTable::cut, 1, 0},
+        {"cut at a record's end", map_writer::le16(3) + sprite_records(2), SpriteTable::cut, 3, 2},
+        {"over and cut short of the capacity",
+         map_writer::le16(FULL + 1) + sprite_records(FULL).substr(0, 4000 * 44 + 1), SpriteTable::cut, FULL + 1, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sprites = std::make_unique<SpriteTableRecords>();
+        CountingStream stream(c.bytes);
+        const SpriteRead read = read_sprites(stream, *sprites);
+        EXPECT_EQ(read.table, c.table);
+        EXPECT_EQ(read.count, c.count);
+        EXPECT_EQ(read.records, c.records);
+        expect_test_sprites(*sprites, read.records);
+        const std::size_t given = c.count > 0 ? static_cast<std::size_t>(std::min<int>(c.count, FULL)) : 0;
+        EXPECT_EQ(stream.asked(), COUNT_SIZE + 44 * given);
+    }
+}
+
+// The page reads the table from the stream that loaded the map, where
+// read_map leaves it: straight after the wall records, whatever the counts.
+TEST(ReadSprites, TheTableIsTheBytesAfterTheWallRecords) {
+    const std::string sprites = map_writer::sprite_table(test_sprites(3), '\x7E');
+    struct Case {
+        const char* what;
+        std::string map;
+        SpriteTable table;
+    };
+    const Case cases[] = {
+        {"sectors and walls", map_writer::map_file({{0, 2, 1, 2}, {2, 1, 3, 4}}, {{1, 2}, {3, 4}, {5, 6}}, '\x7E'),
+         SpriteTable::whole},
+        {"no sectors or walls", map_writer::map_file({}, {}), SpriteTable::whole},
+        {"negative counts", map_writer::header() + map_writer::le16(-1) + map_writer::le16(-5), SpriteTable::whole},
+        // The walls read as the sprite count's bytes are missing from it.
+        {"a map ending inside its walls",
+         map_writer::header() + map_writer::le16(0) + map_writer::le16(2) + map_writer::wall_record({1, 2}) +
+             std::string(31, '\0'),
+         SpriteTable::absent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = c.table == SpriteTable::absent ? c.map : c.map + sprites + sprite_records(2);
+        MemoryMapStream stream(bytes);
+        auto map = empty_map();
+        ASSERT_EQ(read_map(stream, *map).status, LoadStatus::loaded);
+        auto table = std::make_unique<SpriteTableRecords>();
+        const SpriteRead read = read_sprites(stream, *table);
+        EXPECT_EQ(read.table, c.table);
+        if (c.table == SpriteTable::whole) {
+            EXPECT_EQ(read.count, 3);
+            EXPECT_EQ(read.records, 3);
+            expect_test_sprites(*table, 3);
+        }
+    }
 }
 
 class OpenMap : public ::testing::Test {

@@ -6,11 +6,13 @@
 //
 // Besides the bytes printed, a run leaves what the page shows beside them,
 // each in a table of int32 rows: how the load ended, what each search did,
-// each report line's numbers and where it lies in the output, and the loaded
-// sectors and walls for the plan. The page reads the tables by the names in
-// tagfind_schema, the names the binding writes them by. All of it comes from
-// the tool's own code (its outcome, and what its search tells as it writes
-// each prompt and line), so the page never reads numbers back out of text.
+// each report line's numbers and where it lies in the output, the loaded
+// sectors and walls, and the sprites of the table after the walls, which the
+// console tool never reads, and how that table was read. The page reads the
+// tables by the names in tagfind_schema, the names the binding writes them
+// by. All of it comes from the tool's own code (its outcome, what its search
+// tells as it writes each prompt and line, and the core's record layouts), so
+// the page never reads numbers back out of text.
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #else
@@ -66,13 +68,22 @@ constexpr std::string_view name_of(MapSourceKind kind) {
 }
 #pragma GCC diagnostic pop
 
+// The sprite table of the map a run loaded, as read_sprites read it.
+struct Sprites {
+    tagfind::SpriteTableRecords records{};
+    tagfind::SpriteRead read;
+};
+
 // The map is the file that was picked, whatever its name: the name is shown
 // as it was picked, with nothing added, and its bytes are read from memory.
 // A picked file that the browser could not read, such as a dropped folder,
-// cannot be opened, as a folder named on the command line cannot.
+// cannot be opened, as a folder named on the command line cannot. A map
+// that loads has its sprite table read too, from where the console's loader
+// stopped.
 class PickedMap final : public tagfind::MapSource {
 public:
-    PickedMap(std::string_view bytes, MapSourceKind kind) : bytes_(bytes), kind_(kind) {}
+    PickedMap(std::string_view bytes, MapSourceKind kind, Sprites& sprites)
+        : bytes_(bytes), kind_(kind), sprites_(sprites) {}
 
     tagfind::MapName resolve(std::string_view typed_name) const override { return {typed_name, {}}; }
 
@@ -87,12 +98,17 @@ public:
                 return {tagfind::LoadStatus::cannot_open};
         }
         tagfind::MemoryMapStream stream(bytes_);
-        return tagfind::read_map(stream, map);
+        const tagfind::LoadResult result = tagfind::read_map(stream, map);
+        if (result.status == tagfind::LoadStatus::loaded) {
+            sprites_.read = tagfind::read_sprites(stream, sprites_.records);
+        }
+        return result;
     }
 
 private:
     std::string_view bytes_;
     MapSourceKind kind_;
+    Sprites& sprites_;
 };
 
 // An enum's names in ordinal order, from the core's name_of beside it. Its
@@ -155,7 +171,17 @@ constexpr auto LINE = fields("search", "sector", "wall_count", "first_wall", "ha
 // Per loaded sector: its fields, and what a report line of it says of its
 // first wall.
 constexpr auto SECTOR = fields("first_wall", "wall_count", "lotag", "hitag", "has_co_ords", "x", "y");
-constexpr auto WALL = fields("x", "y");
+// Per loaded wall: its record's fields; the sector whose walls (first_wall up
+// to first_wall + wall_count - 1) hold it, the lowest of them, -1 for none;
+// and whether following next_wall from it stays inside the table and comes
+// back to it (in_loop 1), which is what a drawn loop of walls needs.
+constexpr auto WALL = fields("x", "y", "next_wall", "other_sector", "sector", "in_loop", "lotag", "hitag");
+// Per sprite read from the table after the walls: its record's fields.
+constexpr auto SPRITE = fields("x", "y", "z", "sector", "lotag", "hitag");
+// How that table was read: a sprite_table, the count the file holds (0 where
+// it holds none), the records given (the sprite table's rows) and the
+// capacity, SPRITE_CAPACITY.
+constexpr auto SPRITE_READ = fields("status", "count", "records", "capacity");
 
 // The place of `name` in `names`; one past them for a name that is not
 // there, which Row::set refuses.
@@ -186,7 +212,8 @@ constexpr bool plain_and_distinct(const std::array<std::string_view, N>& names) 
 }
 
 static_assert(plain_and_distinct(LOAD) && plain_and_distinct(SEARCH) && plain_and_distinct(LINE) &&
-                  plain_and_distinct(SECTOR) && plain_and_distinct(WALL),
+                  plain_and_distinct(SECTOR) && plain_and_distinct(WALL) && plain_and_distinct(SPRITE) &&
+                  plain_and_distinct(SPRITE_READ),
               "a table's field names are plain and its own");
 
 template <typename Enum>
@@ -195,7 +222,8 @@ constexpr bool well_named() {
 }
 
 static_assert(well_named<tagfind::LoadStatus>() && well_named<tagfind::MapField>() &&
-                  well_named<tagfind::SearchMode>() && well_named<TagField>() && well_named<MapSourceKind>(),
+                  well_named<tagfind::SearchMode>() && well_named<TagField>() && well_named<MapSourceKind>() &&
+                  well_named<tagfind::SpriteTable>(),
               "every enumerator has one plain name of its own, with none past a gap");
 
 // One row of a table whose fields are `Fields`, written a field at a time
@@ -229,9 +257,9 @@ constexpr std::size_t MOST_LINES = SEARCHES * static_cast<std::size_t>(tagfind::
 
 // A run's tables. Only the rows that the counts reach are ever read, so a
 // run starts them anew by their counts and its rows, not by clearing the
-// tables; the loaded sectors' and walls' tables are written from the map
-// when they are first asked for, since a map that is only counted or
-// indexed needs none or one of them.
+// tables; the loaded sectors', walls' and sprites' tables are written from
+// the map when they are first asked for, since a map that is only counted or
+// indexed needs none or some of them.
 struct Results {
     std::array<std::int32_t, LOAD.size()> load{};
     std::array<std::int32_t, SEARCH.size() * SEARCHES> searches{};
@@ -239,10 +267,14 @@ struct Results {
     std::array<std::int32_t, LINE.size() * MOST_LINES> lines{};
     int sector_count = 0;
     int wall_count = 0;
+    int sprite_count = 0;
     bool sectors_written = false;
     bool walls_written = false;
+    bool sprites_written = false;
     std::array<std::int32_t, SECTOR.size() * tagfind::SECTOR_CAPACITY> sectors{};
     std::array<std::int32_t, WALL.size() * tagfind::WALL_CAPACITY> walls{};
+    std::array<std::int32_t, SPRITE_READ.size()> sprite_read{};
+    std::array<std::int32_t, SPRITE.size() * tagfind::SPRITE_CAPACITY> sprites{};
 
     void start() {
         load = {};
@@ -250,15 +282,20 @@ struct Results {
         line_count = 0;
         sector_count = 0;
         wall_count = 0;
+        sprite_count = 0;
         sectors_written = false;
         walls_written = false;
+        sprites_written = false;
+        sprite_read = {};
     }
 };
 
-// About 300 KB each: kept in static storage, as the console tool keeps its
+// Hundreds of KB each: kept in static storage, as the console tool keeps its
 // map, and cleared before each run, since run() wants a map of zeros; the
-// map stays as the run loaded it until the next.
+// map stays as the run loaded it until the next. The sprites' records are
+// read over the last map's, only the count of them read being the table's.
 MapData map;
+Sprites sprites;
 Results results;
 // The last run's map, as it lies in `input`, and its fingerprint.
 std::string_view last_map;
@@ -358,6 +395,12 @@ void record(const tagfind::RunOutcome& outcome) {
 
     results.sector_count = map.listed_sectors();
     results.wall_count = std::clamp<int>(map.num_walls, 0, tagfind::WALL_CAPACITY);
+    results.sprite_count = std::clamp(sprites.read.records, 0, tagfind::SPRITE_CAPACITY);
+    const Row<SPRITE_READ> read = row_of<SPRITE_READ>(results.sprite_read, 0);
+    read.set<index_of(SPRITE_READ, "status")>(static_cast<std::int32_t>(sprites.read.table));
+    read.set<index_of(SPRITE_READ, "count")>(sprites.read.count);
+    read.set<index_of(SPRITE_READ, "records")>(results.sprite_count);
+    read.set<index_of(SPRITE_READ, "capacity")>(tagfind::SPRITE_CAPACITY);
 }
 
 // The loaded sectors' table: each sector's fields, and what a report line of
@@ -381,15 +424,126 @@ void write_sectors() {
     }
 }
 
+// What the loaded walls' table says of each wall besides its record, found
+// in time that grows with the walls and sectors, not with the walls that the
+// sectors' ranges span (a thousand sectors spanning every wall each are 8M).
+struct WallPlaces {
+    // The lowest sector whose range holds the wall; -1 for none.
+    std::array<std::int32_t, tagfind::WALL_CAPACITY> sector{};
+    std::array<bool, tagfind::WALL_CAPACITY> in_loop{};
+    // For the sectors: the first wall at or after each that no sector holds
+    // yet, one past the table for none, as a forest each root of which is
+    // such a wall.
+    std::array<int, tagfind::WALL_CAPACITY + 1> unheld{};
+    // For the loops: 0 for a wall not yet walked, 1 for one on the walk
+    // under way, 2 for one whose walk has ended.
+    std::array<std::uint8_t, tagfind::WALL_CAPACITY> walked{};
+};
+
+WallPlaces places;
+
+// The first wall at or after `wall` that no sector holds yet; `walls` for none.
+int first_unheld(int wall) {
+    while (places.unheld[static_cast<std::size_t>(wall)] != wall) {
+        // Halve the path as it is walked, so that later walks are short.
+        const int up = places.unheld[static_cast<std::size_t>(wall)];
+        places.unheld[static_cast<std::size_t>(wall)] = places.unheld[static_cast<std::size_t>(up)];
+        wall = up;
+    }
+    return wall;
+}
+
+// Each of the first `walls` walls' sector: the sectors in ascending order
+// each take the walls of their range that no lower one took.
+void place_in_sectors(int walls) {
+    for (int i = 0; i < walls; ++i) {
+        places.sector[static_cast<std::size_t>(i)] = -1;
+        places.unheld[static_cast<std::size_t>(i)] = i;
+    }
+    places.unheld[static_cast<std::size_t>(walls)] = walls;
+    for (int s = 0; s < results.sector_count; ++s) {
+        const tagfind::SectorRecord& sector = map.sectors[static_cast<std::size_t>(s)];
+        const int low = std::max<int>(sector.first_wall(), 0);
+        const int high = std::min(sector.first_wall() + std::max<int>(sector.wall_count(), 0), walls);
+        if (low >= high) {
+            continue;
+        }
+        for (int wall = first_unheld(low); wall < high; wall = first_unheld(wall)) {
+            places.sector[static_cast<std::size_t>(wall)] = s;
+            places.unheld[static_cast<std::size_t>(wall)] = wall + 1;
+        }
+    }
+}
+
+// Whether each of the first `walls` walls lies on a loop of next_wall links
+// inside them. Each wall's one link makes the walls a graph in which a walk
+// from any wall ends off the table, at a wall walked before, or on the walk
+// itself, where it closes a loop; each wall is walked once.
+void find_loops(int walls) {
+    for (int i = 0; i < walls; ++i) {
+        places.in_loop[static_cast<std::size_t>(i)] = false;
+        places.walked[static_cast<std::size_t>(i)] = 0;
+    }
+    // The wall after `wall` in the table, or -1 where its link leaves it.
+    const auto next = [&](int wall) {
+        const int to = map.walls[static_cast<std::size_t>(wall)].next_wall();
+        return to >= 0 && to < walls ? to : -1;
+    };
+    for (int start = 0; start < walls; ++start) {
+        int wall = start;
+        while (wall >= 0 && places.walked[static_cast<std::size_t>(wall)] == 0) {
+            places.walked[static_cast<std::size_t>(wall)] = 1;
+            wall = next(wall);
+        }
+        if (wall >= 0 && places.walked[static_cast<std::size_t>(wall)] == 1) {
+            // Back on this walk: the walls from there on are a loop.
+            int on = wall;
+            do {
+                places.in_loop[static_cast<std::size_t>(on)] = true;
+                on = next(on);
+            } while (on != wall);
+        }
+        for (wall = start; wall >= 0 && places.walked[static_cast<std::size_t>(wall)] == 1; wall = next(wall)) {
+            places.walked[static_cast<std::size_t>(wall)] = 2;
+        }
+    }
+}
+
 void write_walls() {
     if (results.walls_written) {
         return;
     }
     results.walls_written = true;
+    place_in_sectors(results.wall_count);
+    find_loops(results.wall_count);
     for (std::size_t i = 0; i < static_cast<std::size_t>(results.wall_count); ++i) {
+        const tagfind::WallRecord& wall = map.walls[i];
         const Row<WALL> row = row_of<WALL>(results.walls, i);
-        row.set<index_of(WALL, "x")>(map.walls[i].x());
-        row.set<index_of(WALL, "y")>(map.walls[i].y());
+        row.set<index_of(WALL, "x")>(wall.x());
+        row.set<index_of(WALL, "y")>(wall.y());
+        row.set<index_of(WALL, "next_wall")>(wall.next_wall());
+        row.set<index_of(WALL, "other_sector")>(wall.other_sector());
+        row.set<index_of(WALL, "sector")>(places.sector[i]);
+        row.set<index_of(WALL, "in_loop")>(places.in_loop[i] ? 1 : 0);
+        row.set<index_of(WALL, "lotag")>(wall.lotag());
+        row.set<index_of(WALL, "hitag")>(wall.hitag());
+    }
+}
+
+void write_sprites() {
+    if (results.sprites_written) {
+        return;
+    }
+    results.sprites_written = true;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(results.sprite_count); ++i) {
+        const tagfind::SpriteRecord& sprite = sprites.records[i];
+        const Row<SPRITE> row = row_of<SPRITE>(results.sprites, i);
+        row.set<index_of(SPRITE, "x")>(sprite.x());
+        row.set<index_of(SPRITE, "y")>(sprite.y());
+        row.set<index_of(SPRITE, "z")>(sprite.z());
+        row.set<index_of(SPRITE, "sector")>(sprite.sector());
+        row.set<index_of(SPRITE, "lotag")>(sprite.lotag());
+        row.set<index_of(SPRITE, "hitag")>(sprite.hitag());
     }
 }
 
@@ -446,6 +600,10 @@ std::string make_schema() {
     append_names(json, "sector", SECTOR);
     json += ',';
     append_names(json, "wall", WALL);
+    json += ',';
+    append_names(json, "sprite", SPRITE);
+    json += ',';
+    append_names(json, "sprite_read", SPRITE_READ);
     json += "},\"enums\":{";
     append_names(json, "load_status", enumerator_names<tagfind::LoadStatus>());
     json += ',';
@@ -456,6 +614,8 @@ std::string make_schema() {
     append_names(json, "tag_field", enumerator_names<TagField>());
     json += ',';
     append_names(json, "map_source", enumerator_names<MapSourceKind>());
+    json += ',';
+    append_names(json, "sprite_table", enumerator_names<tagfind::SpriteTable>());
     json += "}}";
     return json;
 }
@@ -482,10 +642,11 @@ struct PlanPicture {
 
 PlanPicture plan;
 
-// The page writes the plan's walls as rows of the wall table.
-constexpr std::size_t POINT_FIELDS = WALL.size();
-constexpr std::size_t POINT_X = index_of(WALL, "x");
-constexpr std::size_t POINT_Y = index_of(WALL, "y");
+// The page writes the plan's walls as their points, x and y each.
+constexpr auto POINT = fields("x", "y");
+constexpr std::size_t POINT_FIELDS = POINT.size();
+constexpr std::size_t POINT_X = index_of(POINT, "x");
+constexpr std::size_t POINT_Y = index_of(POINT, "y");
 static_assert(POINT_X < POINT_FIELDS && POINT_Y < POINT_FIELDS, "a wall's row has its point");
 
 // The largest picture drawn, 4096 x 4096 pixels: more than a plan's box
@@ -588,19 +749,31 @@ EMSCRIPTEN_KEEPALIVE const char* tagfind_version() {
     return TAGFIND_VERSION;
 }
 
-// The most bytes a map load reads: the page need not read more of a picked
-// file than this, since the tool never looks further.
+// The most bytes a run reads of a map, its sprite table included: the page
+// need not read more of a picked file than this, since the binding never
+// looks further.
 EMSCRIPTEN_KEEPALIVE std::size_t tagfind_map_read_limit() {
-    return tagfind::MAP_READ_LIMIT;
+    return tagfind::MAP_WITH_SPRITES_READ_LIMIT;
 }
 
 // The tables' and enums' names, as JSON:
-//   {"tables":{"load":[...],"search":[...],"line":[...],"sector":[...],"wall":[...]},
-//    "enums":{"load_status":[...],"map_field":[...],"search_mode":[...],"tag_field":[...]}}
+//   {"tables":{"load":[...],"search":[...],"line":[...],"sector":[...],"wall":[...],
+//              "sprite":[...],"sprite_read":[...]},
+//    "enums":{"load_status":[...],"map_field":[...],"search_mode":[...],"tag_field":[...],
+//             "map_source":[...],"sprite_table":[...]}}
 // A table's list names its int32 fields in row order (a name's index is the
 // field's offset in a row, the list's length the row's stride); an enum's
 // names its enumerators in ordinal order, as the tables and tagfind_run
 // give them.
+//
+// sprite_read is one row, how the sprite table after the walls was read: its
+// status a sprite_table (absent where the file ends before the count, and
+// with the row all 0 where no map loaded; empty for a count of 0 or less;
+// whole; cut where the file ends inside the records that would be given, the
+// first min(count, capacity); over_capacity where the count is above the
+// capacity and the first capacity records are whole), the count the file
+// holds, the records given, which are the sprite table's rows, and the
+// capacity.
 EMSCRIPTEN_KEEPALIVE const char* tagfind_schema() {
     if (schema.empty()) {
         schema = make_schema();
@@ -655,9 +828,10 @@ EMSCRIPTEN_KEEPALIVE int tagfind_run(std::size_t name_size, std::size_t map_size
     }
 
     map = MapData{};
+    sprites.read = {};
     results.start();
     const bool known = source >= 0 && static_cast<std::size_t>(source) < enumerator_count<MapSourceKind>();
-    PickedMap picked(bytes, known ? static_cast<MapSourceKind>(source) : MapSourceKind::unreadable);
+    PickedMap picked(bytes, known ? static_cast<MapSourceKind>(source) : MapSourceKind::unreadable, sprites);
     tagfind::MemorySource typed(answers);
     tagfind::CharStream in(typed);
     tagfind::MemorySink out;
@@ -688,7 +862,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t tagfind_output_size() {
 // load row; one search row per tag_field; the report lines, as many as
 // tagfind_line_count says; the loaded sectors and walls, as many as the
 // map's counts say within the tables' capacity, none when the map was
-// refused.
+// refused; one sprite_read row, and the sprites it gave.
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_load() {
     return results.load.data();
 }
@@ -721,6 +895,19 @@ EMSCRIPTEN_KEEPALIVE int tagfind_wall_count() {
 EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_walls() {
     write_walls();
     return results.walls.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_sprite_read() {
+    return results.sprite_read.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tagfind_sprite_count() {
+    return results.sprite_count;
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tagfind_sprites() {
+    write_sprites();
+    return results.sprites.data();
 }
 
 // Room for the plan's walls (x, y each), their searches, its rings (a wall

@@ -26,6 +26,9 @@ int tagfind_sector_count();
 const std::int32_t* tagfind_sectors();
 int tagfind_wall_count();
 const std::int32_t* tagfind_walls();
+const std::int32_t* tagfind_sprite_read();
+int tagfind_sprite_count();
+const std::int32_t* tagfind_sprites();
 
 std::int32_t* tagfind_plan_walls(int count);
 std::uint8_t* tagfind_plan_kinds(int count);

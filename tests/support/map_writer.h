@@ -23,6 +23,19 @@ struct SectorFields {
 struct WallFields {
     std::int32_t x = 0;
     std::int32_t y = 0;
+    std::int16_t next_wall = 0;
+    std::int16_t other_sector = 0;
+    std::int16_t lotag = 0;
+    std::int16_t hitag = 0;
+};
+
+struct SpriteFields {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t z = 0;
+    std::int16_t sector = 0;
+    std::int16_t lotag = 0;
+    std::int16_t hitag = 0;
 };
 
 inline void put_le16(std::string& out, std::int32_t value) {
@@ -68,7 +81,38 @@ inline std::string wall_record(const WallFields& wall, char filler = '\0') {
     std::string out;
     put_le32(out, wall.x);
     put_le32(out, wall.y);
-    out.append(24, filler);
+    put_le16(out, wall.next_wall);
+    out.append(2, filler);
+    put_le16(out, wall.other_sector);
+    out.append(12, filler);
+    put_le16(out, wall.lotag);
+    put_le16(out, wall.hitag);
+    out.append(2, filler);
+    return out;
+}
+
+inline std::string sprite_record(const SpriteFields& sprite, char filler = '\0') {
+    std::string out;
+    put_le32(out, sprite.x);
+    put_le32(out, sprite.y);
+    put_le32(out, sprite.z);
+    out.append(12, filler);
+    put_le16(out, sprite.sector);
+    out.append(12, filler);
+    put_le16(out, sprite.lotag);
+    put_le16(out, sprite.hitag);
+    out.append(2, filler);
+    return out;
+}
+
+// The sprite table that follows the wall records: its count, the size of
+// the list, and the records.
+inline std::string sprite_table(const std::vector<SpriteFields>& sprites, char filler = '\0') {
+    std::string out;
+    put_le16(out, static_cast<std::int32_t>(sprites.size()));
+    for (const SpriteFields& sprite : sprites) {
+        out += sprite_record(sprite, filler);
+    }
     return out;
 }
 
