@@ -36,10 +36,13 @@ const ui = {
     status: byId('status'),
     planView: byId('plan-view'),
     plan: byId('plan'),
+    planWalls: byId('plan-walls'),
     points: byId('plan-points'),
     pickedPoints: byId('plan-picked'),
     linkLines: byId('plan-links'),
     caption: byId('plan-caption'),
+    planLegend: byId('plan-legend'),
+    savePlan: byId('save-plan'),
     unplaced: byId('unplaced'),
     zoomIn: byId('zoom-in'),
     zoomOut: byId('zoom-out'),
@@ -117,7 +120,7 @@ function planView(update) {
 // The first wall's point of a sector's ring, or null where it has none in the plan.
 function anchorPoint(shown, sector) {
     const anchor = shown && shown.marked && sector !== null && sector >= 0 && sector < shown.marked.anchorOf.length ? shown.marked.anchorOf[sector] : -1;
-    return anchor < 0 ? null : [shown.run.walls[2 * anchor], shown.run.walls[2 * anchor + 1]];
+    return anchor < 0 ? null : view.plan.wallPoint(anchor);
 }
 
 // Zooms about a point of the plan: the one given (the wheel's), or else
@@ -200,10 +203,16 @@ const view = render.create(ui, {
         zoom: safely(zoom),
         pan: safely((dx, dy) => planView((current, bounds, box) => Plan.panned(current, bounds, box, dx, dy))),
         fit: () => change({ view: { fitted: true } }),
-        pointed: safely(point),
-        // A mark picks its sector and leads to its first report line;
-        // where the plan has the screen to itself, it stays in view.
-        clicked: safely((sector) => {
+        // A wall's or a sprite's mark picks nothing yet.
+        pointed: safely((target) => point(target && target.kind === 'sector' ? target.index : null)),
+        restyled: () => store.schedule(),
+        // A ring or a label picks its sector and leads to its first report
+        // line; where the plan has the screen to itself, it stays in view.
+        clicked: safely((target) => {
+            if (target.kind !== 'sector') {
+                return;
+            }
+            const sector = target.index;
             const shown = view.shown();
             const index = shown ? results.firstLineOf(shown.lines, sector) : -1;
             if (index >= 0) {
@@ -294,6 +303,25 @@ function downloadCsv() {
     const shown = view.shown();
     const base = shown ? shown.entry.name.split('/').pop().replace(/\.map$/i, '') : 'tagfind';
     exports.download(exports.fileName(base, '-tagfind.csv'), columns.asCsv(columns.RESULTS, tableRows()), 'text/csv');
+}
+
+// The plan as it is drawn, as a PNG named after the map and the values
+// searched for: e1m3-lotag-5.png, e1m3-lotag-5-hitag-2.png.
+function savePlan() {
+    const shown = view.shown();
+    const picture = shown ? view.plan.picture() : null;
+    if (!picture) {
+        return;
+    }
+    const values = view.values(now());
+    let suffix = '';
+    for (const field of ['lotag', 'hitag']) {
+        if (values[field]) {
+            suffix += '-' + field + (values[field].hasValue ? '-' + values[field].value : '');
+        }
+    }
+    const name = exports.fileName(shown.entry.name.split('/').pop().replace(/\.map$/i, ''), suffix + '.png');
+    picture.toBlob(safely((blob) => exports.download(name, blob, 'image/png')), 'image/png');
 }
 
 const take = (picked) => maps.take(picked).catch(fail);
@@ -407,6 +435,7 @@ ui.mapsOnlyFound.addEventListener('change', () => change({ mapsOnlyFound: ui.map
 ui.tagsSingle.addEventListener('change', () => change({ tagsSingle: ui.tagsSingle.checked }));
 ui.controlsToggle.addEventListener('click', () => change({ controlsOpen: !now().controlsOpen }));
 ui.zoomMatches.addEventListener('click', safely(zoomToMatches));
+ui.savePlan.addEventListener('click', safely(savePlan));
 ui.status.addEventListener('click', safely((event) => {
     const button = dom.closest(event, '[data-suggest]', ui.status);
     if (button) {

@@ -60,7 +60,7 @@ function scopeOf(state) {
 function create(ui, events) {
     let core = null;
     const transcript = new Transcript(ui.report, { chose: events.choseLine });
-    const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines }, events.plan);
+    const plan = new Plan({ view: ui.planView, svg: ui.plan, walls: ui.planWalls, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines, legend: ui.planLegend }, events.plan);
     const resultsTable = new VirtualTable(ui.resultsBox, ui.results, {
         sorted: events.sorted,
         decorate: (element, row) => {
@@ -148,7 +148,7 @@ function create(ui, events) {
         const run = core.run(entry.name, bytes, state.mode, input, sameMap ? 'lines' : 'all');
         let index = null;
         if (sameMap) {
-            Object.assign(run, { sectorCount: shown.run.sectorCount, sectors: shown.run.sectors, wallCount: shown.run.wallCount, walls: shown.run.walls });
+            Object.assign(run, { sectorCount: shown.run.sectorCount, sectors: shown.run.sectors, wallCount: shown.run.wallCount, walls: shown.run.walls, spriteCount: shown.run.spriteCount, sprites: shown.run.sprites });
             index = shown.index;
         } else if (run.status === 0) {
             // The shown map's tags, from the very run shown.
@@ -347,7 +347,7 @@ function create(ui, events) {
         dom.setHidden(ui.planView, false);
         // One line to each linked sector listed, whichever tags it shares.
         const linked = [...new Set(links.slice(0, MOST_LINKS).map((link) => link.sector))];
-        plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked, held });
+        plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked, held, layout: core.layout });
         const words = wording.planCaption(run.wallCount, found.size, marked.placed.length);
         // The colours' key, for the searches that found something.
         dom.setChildren(ui.caption, words + found.kinds.join(), () => {
@@ -592,7 +592,6 @@ function create(ui, events) {
         render,
         setCore(made) {
             core = made;
-            plan.painter = made;
         },
         // What the last frame showed: the shown map's run and what was
         // derived from it, for handlers that act on what is on screen.
