@@ -132,8 +132,8 @@ function column(table, stride, field, count) {
 
 // What the plan reads of the run's walls, by the wall table's names: each
 // wall's point; its next wall where it draws a line to it (-1 where not:
-// a next wall outside the table, or a wall in no loop); and whether a
-// sector lies on its other side.
+// a next wall outside the table or the wall itself, or a wall in no
+// loop); and whether a sector lies on its other side.
 function shapeOf(run, layout) {
     const W = layout.wall;
     const count = Math.max(run.wallCount | 0, 0);
@@ -145,7 +145,8 @@ function shapeOf(run, layout) {
     for (let i = 0; i < count; ++i) {
         const at = i * W.stride;
         const to = table[at + W.nextWall];
-        if (table[at + W.inLoop] === 1 && to >= 0 && to < count) {
+        // A wall that is its own next wall has no length: no line.
+        if (table[at + W.inLoop] === 1 && to >= 0 && to < count && to !== i) {
             next[i] = to;
         }
         inner[i] = table[at + W.otherSector] >= 0 ? 1 : 0;
@@ -594,6 +595,10 @@ Plan.prototype.setBox = function (box) {
     for (const canvas of this.canvases) {
         canvas.width = width;
         canvas.height = height;
+        // Shown at its pixels' own size, which a box of a fractional size
+        // would otherwise scale by a hair, blurring every line.
+        dom.setStyle(canvas, 'width', width / ratio + 'px');
+        dom.setStyle(canvas, 'height', height / ratio + 'px');
     }
     // A canvas given a size is blank: each is drawn again.
     this.keys = {};
@@ -1193,7 +1198,8 @@ Plan.prototype.targetAt = function (x, y) {
     for (let i = 0; sprites && i < this.sprites.count; ++i) {
         if (sprites[i]) {
             const distance = (this.at.x0 + this.sprites.x[i] * scale - x) ** 2 + (this.at.y0 + this.sprites.y[i] * scale - y) ** 2;
-            if (distance <= bestDistance) {
+            // The first of those as near, on a tie.
+            if (distance < bestDistance || (best === null && distance === bestDistance)) {
                 best = { kind: 'sprite', index: i };
                 bestDistance = distance;
             }
@@ -1211,7 +1217,7 @@ Plan.prototype.targetAt = function (x, y) {
             const [x0, y0] = this.toScreen(i);
             const [x1, y1] = this.toScreen(to);
             const distance = toSegment(x, y, x0, y0, x1, y1);
-            if (distance <= bestDistance) {
+            if (distance < bestDistance || (best === null && distance === bestDistance)) {
                 best = { kind: 'wall', index: i };
                 bestDistance = distance;
             }

@@ -74,7 +74,7 @@ function stampWhere(reach, inside) {
 // one's line (0 for a filled one), in pixels.
 function circle(size, thickness) {
     const outer = thickness ? size + thickness / 2 : size;
-    const inner = thickness ? Math.max(size - thickness / 2, 0) : -1;
+    const inner = thickness ? Math.max(size - thickness / 2, 0) : 0;
     return stampWhere(outer, (dx, dy) => {
         const distance = dx * dx + dy * dy;
         return distance <= outer * outer + 0.5 && distance >= inner * inner;
@@ -129,6 +129,11 @@ Pixels.prototype.stamp = function (x, y, stamp, colour) {
 // off the picture, it costs nothing; far longer than the picture, only
 // the part that can lie on it is walked.
 Pixels.prototype.line = function (x0, y0, x1, y1, thickness, colour, dash) {
+    // A dashed line from its leftmost (then topmost) end, so that the walls
+    // of two sectors along one line, going either way, dash alike.
+    if (dash && (x1 < x0 || (x1 === x0 && y1 < y0))) {
+        return this.line(x1, y1, x0, y0, thickness, colour, dash);
+    }
     const width = this.width;
     const height = this.height;
     const across = thickness >= 1 ? Math.round(thickness) : 1;

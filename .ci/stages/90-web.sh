@@ -52,6 +52,8 @@ web_tests=(
     "faults_test.mjs --page --tool"
     # The page at work on a folder of maps, against the console tool on each.
     "mod_test.mjs --page --tool"
+    # The plan: walls as lines, shapes in forced colours, Save the plan, print; plan.js alone.
+    "plan_test.mjs --page --examples"
     # The costs on the largest maps, failing where one is over twice its target; last, on a quiet machine.
     "bench.mjs --page --limits"
 )
