@@ -595,10 +595,6 @@ Plan.prototype.setBox = function (box) {
     for (const canvas of this.canvases) {
         canvas.width = width;
         canvas.height = height;
-        // Shown at its pixels' own size, which a box of a fractional size
-        // would otherwise scale by a hair, blurring every line.
-        dom.setStyle(canvas, 'width', width / ratio + 'px');
-        dom.setStyle(canvas, 'height', height / ratio + 'px');
     }
     // A canvas given a size is blank: each is drawn again.
     this.keys = {};
