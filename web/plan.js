@@ -151,7 +151,16 @@ function shapeOf(run, layout) {
         }
         inner[i] = table[at + W.otherSector] >= 0 ? 1 : 0;
     }
-    return { count, x, y, next, inner };
+    // Whether any outer wall, and any wall between two sectors, is drawn.
+    let outer = false;
+    let between = false;
+    for (let i = 0; i < count; ++i) {
+        if (next[i] >= 0) {
+            outer = outer || inner[i] === 0;
+            between = between || inner[i] === 1;
+        }
+    }
+    return { count, x, y, next, inner, outer, between };
 }
 
 // The sprites' points, by the sprite table's names (none where the run or
@@ -309,7 +318,7 @@ function toSegment(px, py, x0, y0, x1, y1) {
 
 const sameTarget = (a, b) => (a === null ? b === null : b !== null && a.kind === b.kind && a.index === b.index);
 
-const NO_SHAPE = { count: 0, x: new Int32Array(0), y: new Int32Array(0), next: new Int32Array(0), inner: new Uint8Array(0) };
+const NO_SHAPE = { count: 0, x: new Int32Array(0), y: new Int32Array(0), next: new Int32Array(0), inner: new Uint8Array(0), outer: false, between: false };
 const NO_SPRITES = { count: 0, x: new Int32Array(0), y: new Int32Array(0) };
 
 function Plan(elements, events) {
@@ -560,7 +569,10 @@ Plan.prototype.paint = function () {
     this.drawPicked();
     this.drawLinks();
     this.placeLabels();
-    this.showLegend();
+    // The legend follows the first frame of a plan shown anew, as the labels do.
+    if (!this.held) {
+        this.showLegend();
+    }
 };
 
 // No map: nothing drawn and nothing to point at.
@@ -574,6 +586,7 @@ Plan.prototype.clear = function () {
     this.matchedSprites = null;
     this.pickedObject = null;
     this.picked = null;
+    this.held = false;
     this.ringKey = '';
     this.marksKey = '';
     this.marks.textContent = '';
@@ -1081,24 +1094,20 @@ Plan.prototype.showLegend = function () {
     if (!this.legend) {
         return;
     }
-    const has = (marks) => Boolean(marks) && marks.some((bits) => bits !== 0);
-    const next = this.shape.next;
-    const inner = this.shape.inner;
-    let outer = false;
-    let between = false;
-    for (let i = 0; i < this.shape.count && !(outer && between); ++i) {
-        if (next[i] >= 0) {
-            outer = outer || !inner[i];
-            between = between || inner[i] === 1;
-        }
+    // Found anew only from new walls, sectors or marks.
+    const from = [this.run ? this.shape : null, this.marked, this.matchedWalls, this.matchedSprites];
+    if (this.legendFrom && from.every((one, i) => one === this.legendFrom[i])) {
+        return;
     }
+    this.legendFrom = from;
+    const has = (marks, count) => Boolean(marks) && marks.subarray(0, count).some((bits) => (bits & BY_BOTH) !== 0);
     const kinds = [];
     if (this.run) {
-        if (outer) kinds.push('outer-wall');
-        if (between) kinds.push('inner-wall');
+        if (this.shape.outer) kinds.push('outer-wall');
+        if (this.shape.between) kinds.push('inner-wall');
         if (this.marked.placed.length) kinds.push('sector');
-        if (has(this.matchedWalls && this.matchedWalls.subarray(0, this.shape.count))) kinds.push('wall');
-        if (has(this.matchedSprites && this.matchedSprites.subarray(0, this.sprites.count))) kinds.push('sprite');
+        if (has(this.matchedWalls, this.shape.count)) kinds.push('wall');
+        if (has(this.matchedSprites, this.sprites.count)) kinds.push('sprite');
     }
     dom.setHidden(this.legend, kinds.length === 0);
     dom.setChildren(this.legend, kinds.join(), () => kinds.map((kind) => dom.make('li', { 'data-kind': kind }, [swatch(kind), ' ', wording.PLAN_LEGEND[kind]])));

@@ -268,6 +268,19 @@ try {
         }
     });
 
+    await check('the legend names the kinds of walls drawn, and a refused map after it leaves none', async (page) => {
+        await pickMap(page, write('legend.map', twoSquares([5, 6, 7, 4], 0)));
+        await search(page, 'lotag', { lotag: '5' });
+        await frames(page, 6);
+        await page.waitForFunction(() => !document.querySelector('[aria-busy="true"]'));
+        await frames(page);
+        const kinds = () => page.$$eval('#plan-legend li', (items) => items.filter((item) => item.checkVisibility()).map((item) => item.dataset.kind));
+        assert.deepEqual(await kinds(), ['outer-wall', 'inner-wall', 'sector']);
+        await pickMap(page, write('refused.map', mapFile({ version: 6 })));
+        await frames(page);
+        assert.deepEqual(await kinds(), [], 'the legend of the map before stays');
+    });
+
     // --- Shapes.
 
     // Three sectors far apart, found by lotag alone, hitag alone and both;
