@@ -770,7 +770,7 @@ Plan.prototype.drawPoints = function () {
 // tag that every sector carries gives, takes the browser far longer to
 // draw as SVG) and listed in the path that stands for them.
 Plan.prototype.drawLinks = function () {
-    const from = this.picked !== null && this.run ? this.sectorAnchor(this.picked) : -1;
+    const from = this.picked !== null && this.run && this.layout ? this.sectorAnchor(this.picked) : -1;
     const key = from < 0 || !this.box.width ? '' : this.viewKey() + ' ' + this.picked + ' ' + this.linked.join();
     if (!this.stale('links', key, [this.shape])) {
         return;
