@@ -36,7 +36,6 @@ const ui = {
     status: byId('status'),
     planView: byId('plan-view'),
     plan: byId('plan'),
-    planWalls: byId('plan-walls'),
     points: byId('plan-points'),
     pickedPoints: byId('plan-picked'),
     linkLines: byId('plan-links'),

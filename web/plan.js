@@ -6,12 +6,12 @@
 //   (`next_wall`): thin and light where a sector lies on its other side
 //   (`other_sector` >= 0), full where it is an outer wall. A wall that is
 //   in no loop (`in_loop` 0), or whose next wall lies outside the table,
-//   draws no line; nothing else depends on it (#plan-walls);
+//   draws no line; nothing else depends on it;
 // - the sectors found: their walls outlined in the colour of the search
 //   that found them, with a ring at each one's first wall (or its first
-//   wall in the table) (#plan-points);
+//   wall in the table);
 // - the walls and sprites that carry the searched value, where the page
-//   gives them (props below) (#plan-points);
+//   gives them (props below), all of these on #plan-points;
 // - a picked sector's lines to the sectors it shares a tag with
 //   (#plan-links), its walls (#plan-picked), its ring and the labels that
 //   fit (the SVG #plan).
@@ -24,8 +24,8 @@
 // hitag, dotted for both. #plan-legend names each kind drawn.
 //
 // Every line and mark is written into its canvas's pixels (raster.js says
-// why, with the figures), the walls on one canvas, what the searches found
-// on another over it, so that new answers draw none of the walls again.
+// why, with the figures); the walls into a picture of their own, which new
+// answers copy and draw over, drawing none of the walls again.
 //
 // Props of render(), those after `held` optional:
 //   run          the shown map's run: `walls` (the wall table, rows of
@@ -324,13 +324,11 @@ const NO_SPRITES = { count: 0, x: new Int32Array(0), y: new Int32Array(0) };
 function Plan(elements, events) {
     this.view = elements.view;
     this.svg = elements.svg;
-    this.wallsCanvas = elements.walls;
     this.canvas = elements.points;
     this.pickedCanvas = elements.picked;
     this.linksCanvas = elements.links;
     this.legend = elements.legend || null;
-    this.canvases = [this.wallsCanvas, this.canvas, this.linksCanvas, this.pickedCanvas];
-    this.wallsContext = this.wallsCanvas.getContext('2d');
+    this.canvases = [this.canvas, this.linksCanvas, this.pickedCanvas];
     this.context = this.canvas.getContext('2d');
     this.linksContext = this.linksCanvas.getContext('2d');
     this.pickedContext = this.pickedCanvas.getContext('2d');
@@ -418,7 +416,7 @@ function Plan(elements, events) {
 // 6 ms, and from the third on under 1 ms.
 function warm() {
     const canvas = () => document.createElement('canvas');
-    const scratch = new Plan({ scratch: true, view: dom.make('div'), svg: dom.makeSvg('svg'), walls: canvas(), points: canvas(), picked: canvas(), links: canvas(), legend: dom.make('ul') }, {});
+    const scratch = new Plan({ scratch: true, view: dom.make('div'), svg: dom.makeSvg('svg'), points: canvas(), picked: canvas(), links: canvas(), legend: dom.make('ul') }, {});
     const fields = (names) => Object.assign({ stride: names.length }, ...names.map((name, at) => ({ [name]: at })));
     const layout = {
         wall: fields(['x', 'y', 'nextWall', 'otherSector', 'inLoop']),
@@ -495,14 +493,22 @@ Plan.prototype.stampsAt = function (ratio) {
 
 // The picture the marks are written into, cleared, for the canvases'
 // size: one for all of them, each canvas's marks put on it as soon as
-// they are written.
+// they are written. (Two canvases, of the walls and of the marks, cost a
+// full map's pick 3 to 4 ms more than one, in the compositor's work on the
+// page's main thread and in the pixels put.)
 Plan.prototype.blank = function () {
+    const pixels = this.buffer();
+    pixels.clear();
+    return pixels;
+};
+
+// The same picture as it stands, to be written over whole.
+Plan.prototype.buffer = function () {
     const width = this.canvas.width;
     const height = this.canvas.height;
     if (!this.pixels || this.pixels.width !== width || this.pixels.height !== height) {
         this.pixels = new raster.Pixels(width, height);
     }
-    this.pixels.clear();
     return this.pixels;
 };
 
@@ -611,11 +617,8 @@ Plan.prototype.setBox = function (box) {
     }
     // A canvas given a size is blank: each is drawn again.
     this.keys = {};
+    // The box's shape, which the print sheet keeps: the SVG's viewBox.
     dom.setAttr(this.svg, 'viewBox', '0 0 ' + box.width + ' ' + box.height);
-    // What the print sheet scales the plan by: the box's own shape (a
-    // property of the box alone, which the style sheet registers as not
-    // inherited, so that setting it restyles nothing else).
-    this.view.style.setProperty('--plan-aspect', box.width && box.height ? box.width + ' / ' + box.height : '');
 };
 
 // The anchor of a sector's ring, as a wall index (-1: none).
@@ -676,16 +679,21 @@ Plan.prototype.screenPoints = function () {
     return this.screen;
 };
 
-// The map's walls, written into their canvas's pixels: outer walls full,
-// lines between two sectors thinner and lighter, new answers or a new pick
-// drawing none of them again.
+// The map's walls, written into a picture of their own, which new answers
+// leave as it is: outer walls full, lines between two sectors thinner and
+// lighter. What the searches found is drawn over a copy of it.
 Plan.prototype.drawWalls = function () {
     const shown = this.run && this.box.width && this.box.height;
-    const last = this.keys.walls ? this.keys.walls.box : null;
     if (!this.stale('walls', shown ? this.viewKey() : '', [this.shape])) {
         return;
     }
-    const pixels = this.blank();
+    const width = this.canvas.width;
+    const height = this.canvas.height;
+    if (!this.walls || this.walls.width !== width || this.walls.height !== height) {
+        this.walls = new raster.Pixels(width, height);
+    }
+    const pixels = this.walls;
+    pixels.clear();
     if (shown) {
         const { x, y, ratio } = this.screenPoints();
         const { next, inner, count } = this.shape;
@@ -700,7 +708,6 @@ Plan.prototype.drawWalls = function () {
             }
         }
     }
-    this.keys.walls.box = putPixels(this.wallsContext, pixels, last);
 };
 
 // What the searches found: the sectors' outlines, the walls and sprites
@@ -710,10 +717,11 @@ Plan.prototype.drawPoints = function () {
     const shown = this.run && this.box.width && this.box.height;
     const key = shown ? this.viewKey() + ' ' + this.ringKey : '';
     const last = this.keys.points ? this.keys.points.box : null;
-    if (!this.stale('points', key, [this.shape, this.sprites, this.marked, this.found, this.matchedWalls, this.matchedSprites])) {
+    if (!this.stale('points', key, [this.walls, this.keys.walls, this.marked, this.found, this.matchedWalls, this.matchedSprites])) {
         return;
     }
-    const pixels = this.blank();
+    const pixels = this.buffer();
+    pixels.copy(this.walls);
     if (shown) {
         const points = this.screenPoints();
         const ratio = points.ratio;

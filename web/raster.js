@@ -36,6 +36,12 @@ Pixels.prototype.clear = function () {
     this.box = [this.width, this.height, 0, 0];
 };
 
+// The picture becomes a copy of `other`, of the same size.
+Pixels.prototype.copy = function (other) {
+    this.words.set(other.words);
+    this.box = other.box.slice();
+};
+
 // Whether any mark reached the picture since it was cleared.
 Pixels.prototype.touched = function () {
     return this.box[0] < this.box[2] && this.box[1] < this.box[3];

@@ -60,7 +60,7 @@ function scopeOf(state) {
 function create(ui, events) {
     let core = null;
     const transcript = new Transcript(ui.report, { chose: events.choseLine });
-    const plan = new Plan({ view: ui.planView, svg: ui.plan, walls: ui.planWalls, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines, legend: ui.planLegend }, events.plan);
+    const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines, legend: ui.planLegend }, events.plan);
     const resultsTable = new VirtualTable(ui.resultsBox, ui.results, {
         sorted: events.sorted,
         decorate: (element, row) => {

@@ -220,10 +220,12 @@ try {
         ];
         for (const [k, [title, right]] of cases.entries()) {
             await pickMap(page, write(`lines${k}.map`, twoSquares(right)));
-            await search(page, 'lotag', { lotag: '5' });
+            // A value no sector carries: the walls alone on the plan.
+            await search(page, 'lotag', { lotag: '9' });
             await frames(page);
-            counts[title] = await drawnHalves(page, '#plan-walls');
+            counts[title] = await drawnHalves(page, '#plan-points');
             // Nothing else breaks: both sectors listed, each ringed at its first wall.
+            await search(page, 'lotag', { lotag: '5' });
             assert.equal(await page.$$eval('.match', (marks) => marks.length), 2, `${title}: the two sectors are not both marked`);
         }
         const full = counts['both loops'];
@@ -237,7 +239,7 @@ try {
     await check('a wall with a sector on its other side is drawn thinner and lighter than an outer wall', async (page) => {
         await pickMap(page, write('sides.map', twoSquares([5, 6, 7, 4], 0)));
         await frames(page);
-        const [outer, inner] = await drawnHalves(page, '#plan-walls');
+        const [outer, inner] = await drawnHalves(page, '#plan-points');
         const wall = (await cssColour(page, '--wall')).split(',').map(Number);
         const back = (await cssColour(page, '--back')).split(',').map(Number);
         const distance = (colour) => colour.split(',').map(Number).reduce((sum, value, k) => sum + Math.abs(value - back[k]), 0);
@@ -261,10 +263,12 @@ try {
             await search(page, mode, answers);
             await frames(page);
             const halves = await drawnHalves(page, '#plan-points');
+            const searches = await Promise.all(['--lotag', '--hitag', '--both'].map((name) => cssColour(page, name)));
             const own = await cssColour(page, colour);
             // The outline's pixels far outnumber a ring's.
             assert.ok((halves[outlined].colours[own] || 0) > 200, `the ${mode} search's sector is not outlined in ${colour}: ${JSON.stringify(halves[outlined].colours)}`);
-            assert.equal(halves[1 - outlined].count, 0, `the ${mode} search marks the other sector`);
+            const marked = Object.keys(halves[1 - outlined].colours).filter((one) => searches.includes(one));
+            assert.deepEqual(marked, [], `the ${mode} search marks the other sector`);
         }
     });
 
@@ -449,7 +453,7 @@ try {
 
 const HARNESS = `<!doctype html><html><head><meta charset="utf-8"><link rel="stylesheet" href="style.css">
 <style>#plan-view { width: 400px; height: 300px; }</style></head>
-<body><figure><div id="plan-view"><canvas id="plan-walls"></canvas><canvas id="plan-points"></canvas><canvas id="plan-links"></canvas><canvas id="plan-picked"></canvas><svg id="plan"></svg></div>
+<body><figure><div id="plan-view"><canvas id="plan-points"></canvas><canvas id="plan-links"></canvas><canvas id="plan-picked"></canvas><svg id="plan"></svg></div>
 <ul id="plan-legend"></ul></figure>
 <script type="module">
 import { Plan, marking } from './plan.js';
@@ -457,7 +461,7 @@ import * as results from './results.js';
 const byId = (id) => document.getElementById(id);
 window.events = [];
 const record = (type) => (...values) => window.events.push({ type, values });
-const plan = new Plan({ view: byId('plan-view'), svg: byId('plan'), walls: byId('plan-walls'), points: byId('plan-points'), picked: byId('plan-picked'), links: byId('plan-links'), legend: byId('plan-legend') },
+const plan = new Plan({ view: byId('plan-view'), svg: byId('plan'), points: byId('plan-points'), picked: byId('plan-picked'), links: byId('plan-links'), legend: byId('plan-legend') },
     { box: record('box'), zoom: record('zoom'), pan: record('pan'), fit: record('fit'), pointed: record('pointed'), clicked: record('clicked'), restyled: record('restyled') });
 const fields = (names) => Object.assign({ stride: names.length }, ...names.map((name, at) => ({ [name]: at })));
 const layout = { wall: fields(['x', 'y', 'nextWall', 'otherSector', 'inLoop']), sector: fields(['firstWall', 'wallCount', 'lotag', 'hitag']), sprite: fields(['x', 'y']) };
@@ -547,15 +551,26 @@ async function harnessChecks() {
             await page.close();
         }
     };
-    const rowsOf = (picture, band) => {
-        // The drawn pixels in the rows from band[0] to band[1], by colour, and the rows and columns they span.
+    // The search's colours, as 'r,g,b'.
+    const searchColours = (page) =>
+        page.evaluate(() => {
+            const style = getComputedStyle(document.querySelector('#plan-view'));
+            const probe = document.createElement('canvas').getContext('2d');
+            return ['--lotag', '--hitag', '--both'].map((name) => {
+                probe.fillStyle = style.getPropertyValue(name).trim();
+                return [1, 3, 5].map((at) => parseInt(probe.fillStyle.slice(at, at + 2), 16)).join();
+            });
+        });
+    const rowsOf = (picture, band, only) => {
+        // The pixels in the rows from band[0] to band[1] of the colours
+        // `only` names, by colour, and the rows and columns they span.
         const colours = {};
         const rows = new Set();
         const columns = new Set();
         for (let y = band[0]; y < band[1]; ++y) {
             for (let x = 0; x < picture.width; ++x) {
                 const at = (y * picture.width + x) * 4;
-                if (picture.data[at + 3] > 0) {
+                if (picture.data[at + 3] > 0 && only.includes(picture.data.slice(at, at + 3).join())) {
                     const colour = picture.data.slice(at, at + 3).join();
                     colours[colour] = (colours[colour] || 0) + 1;
                     rows.add(y);
@@ -575,7 +590,7 @@ async function harnessChecks() {
             const picture = await page.evaluate(() => window.pixels('plan-points'));
             const [, top] = toScreen(0, 0);
             const [, bottom] = toScreen(0, 3400);
-            assert.deepEqual(rowsOf(picture, [Math.floor(top) - 8, Math.ceil(bottom) + 8]).colours, {}, 'the plan marks walls or sprites it was not given');
+            assert.deepEqual(rowsOf(picture, [Math.floor(top) - 8, Math.ceil(bottom) + 8], await searchColours(page)).colours, {}, 'the plan marks walls or sprites it was not given');
             const [x, y] = toScreen(1500, 1000);
             await page.mouse.move(x + 100, y + 100);
             await page.mouse.move(x, y);
@@ -585,17 +600,10 @@ async function harnessChecks() {
         await run('walls that carry the value: thick lines in their search\'s colour, solid, dashed or dotted by search; sprites: their search\'s shape, filled', async (page) => {
             await page.evaluate((map) => window.show({ ...map, matchedWalls: [1, 1, 2, 2, 3, 3, 0, 0], matchedSprites: [1, 2, 3] }), PROPS_MAP);
             const picture = await page.evaluate(() => window.pixels('plan-points'));
-            const colours = await page.evaluate(() => {
-                const style = getComputedStyle(document.querySelector('#plan-view'));
-                const probe = document.createElement('canvas').getContext('2d');
-                return ['--lotag', '--hitag', '--both'].map((name) => {
-                    probe.fillStyle = style.getPropertyValue(name).trim();
-                    return [1, 3, 5].map((at) => parseInt(probe.fillStyle.slice(at, at + 2), 16)).join();
-                });
-            });
+            const colours = await searchColours(page);
             const lines = [0, 1000, 2000].map((y) => {
                 const [, sy] = toScreen(0, y);
-                return rowsOf(picture, [Math.round(sy) - 6, Math.round(sy) + 7]);
+                return rowsOf(picture, [Math.round(sy) - 6, Math.round(sy) + 7], colours);
             });
             lines.forEach((line, k) => {
                 assert.deepEqual(Object.keys(line.colours), [colours[k]], `the wall found by search ${k + 1} is not in its colour alone: ${JSON.stringify(line.colours)}`);
@@ -678,14 +686,14 @@ async function harnessChecks() {
             await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
             const map = { ...PROPS_MAP, lines: [{ sector: 0, search: 'lotag' }] };
             await page.evaluate((map) => window.show(map), map);
-            const before = await page.evaluate(() => window.pixels('plan-walls').data.join());
+            const before = await page.evaluate(() => window.pixels('plan-points').data.join());
             await page.evaluate(() => (window.events = []));
             await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
             await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
             assert.deepEqual(await page.evaluate(() => window.events.map((event) => event.type)), ['restyled'], 'the plan does not ask for a render in the new scheme');
-            assert.equal(await page.evaluate(() => window.pixels('plan-walls').data.join()), before, 'the plan drew on its own, outside a render');
+            assert.equal(await page.evaluate(() => window.pixels('plan-points').data.join()), before, 'the plan drew on its own, outside a render');
             await page.evaluate((map) => window.show(map), map);
-            assert.notEqual(await page.evaluate(() => window.pixels('plan-walls').data.join()), before, 'the render did not draw the new scheme');
+            assert.notEqual(await page.evaluate(() => window.pixels('plan-points').data.join()), before, 'the render did not draw the new scheme');
         });
     } finally {
         await session.close();
