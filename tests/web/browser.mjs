@@ -268,6 +268,18 @@ async function contextInChrome(page, property, value, what) {
     assert.equal(evaluated.type === 'success' && evaluated.result.value, value, `the tab's ${what} is not set: ${JSON.stringify(evaluated)}`);
 }
 
+// Forced colours on one open tab, as a high contrast theme gives them:
+// in Chromium through its protocol (this puppeteer's emulateMediaFeatures
+// does not take the feature), in Firefox on the tab's browsing context.
+export async function forceColours(page) {
+    if (engineOf(page) === 'firefox') {
+        await contextInChrome(page, 'forcedColorsOverride', 'active', 'forced colours');
+    } else {
+        const client = await page.createCDPSession();
+        await client.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    }
+}
+
 // Switches the colour scheme of one open tab ('light' or 'dark'): in
 // Chromium through its protocol, in Firefox on the tab's browsing context,
 // as its developer tools do; either tells the page's matchMedia listeners.

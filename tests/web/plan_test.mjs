@@ -19,7 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { inflateSync } from 'node:zlib';
 
-import { BROWSER_OPTION, checks, downloaded, frames, launch, pickMap, search, startsOrStops, switchScheme } from './browser.mjs';
+import { BROWSER_OPTION, checks, downloaded, forceColours, frames, launch, pickMap, search, startsOrStops, switchScheme } from './browser.mjs';
 import { mapFile } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' }, examples: { type: 'string' } } });
@@ -195,16 +195,6 @@ function decodePng(bytes) {
     return { width: header.width, height: header.height, data: out };
 }
 
-// Forced colours, as Windows' high contrast gives them, emulated through
-// the protocol: this puppeteer's emulateMediaFeatures does not take the feature.
-async function forceColours(page) {
-    const client = await page.createCDPSession();
-    await client.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
-}
-
-// Firefox over WebDriver BiDi has no way to emulate forced colours: those checks are Chromium's.
-const FORCED_SKIP = { firefox: 'forced colours are emulated through the DevTools protocol only' };
-
 const SIZE = { width: 1280, height: 800 };
 const { check, close, report } = await checks(options.page, work, { size: SIZE });
 // Every check needs the page started: where it stops at once, the run ends with this first check.
@@ -319,7 +309,7 @@ try {
                     assert.ok(share > 0.3, `two rings are of one shape: ${Math.round(100 * share)}% of their pixels differ`);
                 }
             }
-        }, { skip: forced ? FORCED_SKIP : {} });
+        });
         await check(`the key tells the searches apart by shape${forced ? ' in forced colours, where they share one colour' : ''}`, async (page) => {
             if (forced) {
                 await forceColours(page);
@@ -356,7 +346,7 @@ try {
                     assert.ok(share > 0.2, `two keys' swatches are of one shape: ${Math.round(100 * share)}% of their pixels differ`);
                 }
             }
-        }, { skip: forced ? FORCED_SKIP : {} });
+        });
     }
 
     // --- Save the plan and print it.
