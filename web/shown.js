@@ -10,7 +10,7 @@ import { loaded } from './core.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
 import * as tags from './tags.js';
-import { marking, boundsOf } from './plan.js';
+import { marking, boundsOf, shapeOf } from './plan.js';
 
 // One line of standard input per search that runs, as `printf 'LOTAG\nHITAG\n' | tagfind ...` gives them.
 function answersOf(mode, answers) {
@@ -44,20 +44,25 @@ function derive(core, name, bytes, mode, input) {
     const run = core.run(name, bytes, mode, input, reuse ? 'lines' : 'all');
     let index = null;
     let bounds = null;
+    // The walls' points as the plan reads them from the wall table, so
+    // that the update's zoom and the plan share one extent.
+    let shape = null;
     if (reuse) {
-        Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls });
+        Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls, spriteCount: last.run.spriteCount, sprites: last.run.sprites });
         index = last.index;
+        shape = last.shape;
         bounds = last.bounds;
     } else if (loaded(run)) {
         // The shown map's tags, from the very run shown.
         index = new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector);
-        bounds = boundsOf(run.walls, run.wallCount);
+        shape = shapeOf(run, core.layout);
+        bounds = boundsOf(shape.x, shape.y, shape.count);
     }
     const lines = results.linesOf(run, core);
     const found = new results.Found(run.sectorCount || 0, lines);
     const marked = loaded(run) ? marking(found, run.sectors, core.layout.sector, run.wallCount) : null;
     runs += 1;
-    last = { core, name, bytes, mode, input, run, index, lines, found, marked, bounds, serial: runs };
+    last = { core, name, bytes, mode, input, run, index, lines, found, marked, shape, bounds, serial: runs };
     return last;
 }
 
@@ -108,7 +113,7 @@ function anchorPoint(shown, sector) {
         return null;
     }
     const anchor = shown.marked.anchorOf[sector];
-    return anchor < 0 ? null : [shown.run.walls[2 * anchor], shown.run.walls[2 * anchor + 1]];
+    return anchor < 0 ? null : [shown.shape.x[anchor], shown.shape.y[anchor]];
 }
 
 // The points of the rings of the sectors found.

@@ -12,7 +12,8 @@
 //   a picker or a drop), reload, mode, typed, address (the fragment
 //   changed), opened (the page started with its address), scope,
 //   maps-only-found, maps-filter, tags-single, controls-toggled, pane,
-//   zoomed, panned, fitted, zoom-matches, ratio, copy, download, failed;
+//   zoomed, panned, fitted, zoom-matches, ratio, copy, download,
+//   save-plan, failed;
 // - view.js, from its components: chose-map (#maps), searched (a tag's row,
 //   a suggestion), chose-line (#report, #results) and walked (#report),
 //   chose-sector (#links), chose-change (#changes), pointed (#report,
@@ -432,6 +433,25 @@ function download(state, { what }) {
     return to({}, { type: 'download', name, text: columns.asCsv(what === 'all' ? columns.EXPORT_ALL : columns.RESULTS, rows), mime: 'text/csv' });
 }
 
+// Save the plan: the plan's picture named after the map and the values
+// searched for, e1m3-lotag-5.png, e1m3-lotag-5-hitag-2.png; nothing where
+// no loaded map is shown.
+function savePlan(state) {
+    const shown = shownModel.shownOf(state);
+    if (!shownModel.shownLoaded(shown)) {
+        return null;
+    }
+    const values = mod.valuesOf(state);
+    let suffix = '';
+    for (const field of ['lotag', 'hitag']) {
+        if (values[field]) {
+            suffix += '-' + field + (values[field].hasValue ? '-' + values[field].value : '');
+        }
+    }
+    const name = exporting.fileName(state.maps[state.shown].name.split('/').pop().replace(/\.map$/i, ''), suffix + '.png');
+    return to({}, { type: 'save-plan', name });
+}
+
 const HANDLERS = {
     opened: (state, { asked }) =>
         to({
@@ -475,6 +495,7 @@ const HANDLERS = {
     ratio: (state, { ratio }) => to({ box: Object.assign({}, state.box, { ratio }) }),
     copy,
     download,
+    'save-plan': savePlan,
     copied: (state, { what, rows, done }) => to({ copied: { what, rows, done } }),
 };
 

@@ -43,7 +43,9 @@ function create(ui, { send, schedule, renderNow }) {
         pointed: (sector) => send({ type: 'pointed', sector }),
         scrolled: schedule,
     });
-    const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines }, {
+    // A wall's or a sprite's mark picks nothing yet: only a ring's or a label's sector is sent.
+    const sectorOf = (target) => (target && target.kind === 'sector' ? target.index : null);
+    const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines, legend: ui.planLegend }, {
         box: (width, height) => {
             send({ type: 'resized', width, height, ratio: window.devicePixelRatio || 1 });
             renderNow();
@@ -51,8 +53,14 @@ function create(ui, { send, schedule, renderNow }) {
         zoom: (factor, x, y) => send({ type: 'zoomed', factor, x, y }),
         pan: (dx, dy) => send({ type: 'panned', dx, dy }),
         fit: () => send({ type: 'fitted' }),
-        pointed: (sector) => send({ type: 'pointed', sector }),
-        clicked: (sector) => send({ type: 'clicked', sector }),
+        pointed: (target) => send({ type: 'pointed', sector: sectorOf(target) }),
+        clicked: (target) => {
+            if (sectorOf(target) !== null) {
+                send({ type: 'clicked', sector: target.index });
+            }
+        },
+        // A new colour scheme: the next frame draws the plan in its colours.
+        restyled: schedule,
     });
     const sortedBy = (key) => (column) => send({ type: 'sorted', key, column });
 
@@ -232,7 +240,7 @@ function create(ui, { send, schedule, renderNow }) {
         dom.setHidden(ui.planView, false);
         // One line to each linked sector listed, whichever tags it shares.
         const linked = [...new Set(links.slice(0, MOST_LINKS).map((link) => link.sector))];
-        plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked, held });
+        plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked, held, layout: state.core.layout });
         const words = wording.planCaption(run.wallCount, found.size, marked.placed.length);
         // The colours' key, for the searches that found something.
         dom.setChildren(ui.caption, words + found.kinds.join(), () => {
@@ -406,7 +414,6 @@ function create(ui, { send, schedule, renderNow }) {
     }
 
     function render(state) {
-        plan.painter = state.core;
         const shown = shownModel.shownOf(state);
         const newRun = shown !== last.shown;
         const firstShow = Boolean(shown || state.failure) && !last.areaShown;
@@ -476,7 +483,12 @@ function create(ui, { send, schedule, renderNow }) {
         }
     }
 
-    return { render };
+    // The plan as the last frame drew it, one canvas, for Save the plan's
+    // effect (null where no plan is drawn): the view is the one that holds
+    // the plan's canvases.
+    const planPicture = () => plan.picture();
+
+    return { render, planPicture };
 }
 
 export { create };

@@ -119,9 +119,18 @@ function suggestionWords(search, signed) {
 
 const KIND_NAMES = { 1: 'lotag search', 2: 'hitag search', 3: 'both searches' };
 
-// The plan's caption: its points, the sectors found and whether any is ringed.
+// The kinds of marks the plan draws, as its legend names them.
+const PLAN_LEGEND = Object.freeze({
+    'outer-wall': 'outer wall',
+    'inner-wall': 'wall between two sectors',
+    sector: 'sector found: its walls outlined, its search’s shape at its first wall',
+    wall: 'wall that carries the value: a thick line (lotag solid, hitag dashed, both dotted)',
+    sprite: 'sprite that carries the value: its search’s shape, filled',
+});
+
+// The plan's caption: its walls, the sectors found and whether any is ringed.
 function planCaption(wallCount, found, ringed) {
-    let words = 'Plan of ' + countOf(wallCount, 'wall point') + '; ' + countOf(found, 'sector') + ' found';
+    let words = 'Plan of ' + countOf(wallCount, 'wall') + '; ' + countOf(found, 'sector') + ' found';
     if (!found) {
         return words + '.';
     }
@@ -284,6 +293,7 @@ function sortTitle(title) {
 
 export {
     KIND_NAMES,
+    PLAN_LEGEND,
     grouped,
     countOf,
     clock,

@@ -62,6 +62,8 @@ web_tests=(
     "mod_test.mjs --page --tool"
     # The page as a designer's daily tool: the link's sector, the keyboard in the long tables, the filter, changes by sector.
     "designer_test.mjs --page"
+    # The plan: walls as lines, shapes in forced colours, Save the plan, print; plan.js alone.
+    "plan_test.mjs --page --examples"
     # The costs on the largest maps in each browser, failing where one is over twice its target; last, on a quiet machine.
     "bench.mjs --page --limits"
 )
