@@ -18,7 +18,9 @@ const USES = {
         search: ['ran', 'read_number', 'has_value', 'value', 'lines', 'first_line', 'prompt_start', 'prompt_length'],
         line: ['search', 'sector', 'wall_count', 'first_wall', 'has_co_ords', 'x', 'y', 'lotag', 'hitag', 'start', 'length'],
         sector: ['first_wall', 'wall_count', 'lotag', 'hitag', 'has_co_ords', 'x', 'y'],
-        wall: ['x', 'y'],
+        wall: ['x', 'y', 'sector', 'lotag', 'hitag'],
+        sprite: ['x', 'y', 'sector', 'lotag', 'hitag'],
+        sprite_read: ['status', 'count', 'records', 'capacity'],
     },
     enums: {
         load_status: [LOADED],
@@ -26,6 +28,7 @@ const USES = {
         search_mode: ['lotag_only', 'hitag_only', 'both'],
         tag_field: ['lotag', 'hitag'],
         map_source: ['unreadable', 'bytes', 'empty'],
+        sprite_table: ['absent', 'empty', 'whole', 'cut', 'over_capacity'],
     },
 };
 // The page's search choices, as the binding's modes name them.
@@ -133,10 +136,14 @@ Core.prototype.nameOf = function (kind, ordinal) {
 // they were read, one after the other; null: a file that could not be
 // read; 'empty': a map of no sectors and no walls) with `input` as
 // standard input. `keep` says what
-// to copy out besides the outcome: 'counts' nothing more; 'sectors' the
-// loaded sectors, for a map that is only indexed; 'lines' the output and
-// its lines; 'all' the loaded sectors and walls too, which only a new
-// map changes.
+// to copy out besides the outcome: 'counts' nothing more; 'kinds', for a
+// map that is only indexed, its tables of every kind as `kinds`
+// (objects.js reads them) over the module's memory, to be read before
+// anything else runs in the module; 'lines' the output and its lines;
+// 'all' the loaded sectors and the walls' points (as `walls`, x and y
+// each) too, which only a new map changes, and `kinds` as for 'kinds'.
+// Every run that loads a map says how its sprite table was read, as
+// `spriteRead`.
 Core.prototype.run = function (name, bytes, mode, input, keep) {
     const m = this.module;
     const layout = this.layout;
@@ -190,39 +197,69 @@ Core.prototype.run = function (name, bytes, mode, input, keep) {
         searches,
         lineCount: m._tagfind_line_count(),
     };
+    const R = layout.sprite_read;
+    const read = this.view(m._tagfind_sprite_read(), R.stride);
+    run.spriteRead = { table: this.nameOf('sprite_table', read[R.status]), count: read[R.count], records: read[R.records], capacity: read[R.capacity] };
     if (keep === 'counts') {
         return run;
     }
-    if (keep === 'sectors' || keep === 'all') {
+    if (keep === 'kinds') {
+        run.kinds = this.kinds(null);
+        return run;
+    }
+    if (keep === 'all') {
         run.sectorCount = m._tagfind_sector_count();
         run.sectors = this.ints(m._tagfind_sectors(), layout.sector.stride * run.sectorCount);
-    }
-    if (keep === 'sectors') {
-        return run;
     }
     const size = m._tagfind_output_size() >>> 0;
     const output = m._tagfind_output() >>> 0;
     run.output = m.HEAPU8.slice(output, output + size);
     run.lines = this.ints(m._tagfind_lines(), layout.line.stride * run.lineCount);
     if (keep === 'all') {
-        run.wallCount = m._tagfind_wall_count();
-        run.walls = this.pointsOf(this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount), run.wallCount);
+        run.kinds = this.kinds(run);
+        run.wallCount = run.kinds.wall.count;
+        run.walls = pointsOf(run.kinds.wall);
     }
     return run;
 };
 
-// The walls' points, read from the core's wall table by its fields' names:
-// each wall's x and then its y, the one form the plan draws and the
-// page's geometry reads, whatever else a row of the table holds.
-Core.prototype.pointsOf = function (table, count) {
-    const W = this.layout.wall;
-    const points = new Int32Array(2 * count);
-    for (let i = 0; i < count; ++i) {
-        points[2 * i] = table[i * W.stride + W.x];
-        points[2 * i + 1] = table[i * W.stride + W.y];
+// A view of int32 in the module's memory: valid until the next call into it.
+Core.prototype.view = function (pointer, count) {
+    const first = (pointer >>> 0) / 4;
+    return this.module.HEAP32.subarray(first, first + count);
+};
+
+// The last run's tables of every kind as objects.js takes them: { table,
+// stride, count } and each field's place; over the module's memory, read
+// before anything else runs in it, but the sectors' where the run copied
+// them (`run.sectors`).
+Core.prototype.kinds = function (run) {
+    const m = this.module;
+    const layout = this.layout;
+    const take = (pointer, count) => this.view(pointer, count);
+    const W = layout.wall;
+    const P = layout.sprite;
+    const S = layout.sector;
+    const wallCount = m._tagfind_wall_count();
+    const spriteCount = m._tagfind_sprite_count();
+    const sectorCount = run ? run.sectorCount : m._tagfind_sector_count();
+    const sectors = run ? run.sectors : take(m._tagfind_sectors(), S.stride * sectorCount);
+    return {
+        sector: { table: sectors, stride: S.stride, count: sectorCount, lotag: S.lotag, hitag: S.hitag, firstWall: S.firstWall, wallCount: S.wallCount },
+        wall: { table: take(m._tagfind_walls(), W.stride * wallCount), stride: W.stride, count: wallCount, lotag: W.lotag, hitag: W.hitag, x: W.x, y: W.y, sector: W.sector },
+        sprite: { table: take(m._tagfind_sprites(), P.stride * spriteCount), stride: P.stride, count: spriteCount, lotag: P.lotag, hitag: P.hitag, x: P.x, y: P.y, sector: P.sector },
+    };
+};
+
+// The walls' points, x and y each, as the plan draws them.
+function pointsOf(walls) {
+    const points = new Int32Array(2 * walls.count);
+    for (let i = 0; i < walls.count; ++i) {
+        points[2 * i] = walls.table[i * walls.stride + walls.x];
+        points[2 * i + 1] = walls.table[i * walls.stride + walls.y];
     }
     return points;
-};
+}
 
 // The last run's map's fingerprint: two readings of a map are the same where theirs are.
 Core.prototype.fingerprint = function () {
