@@ -19,14 +19,14 @@ function standing(asked, { picked, located, shownIsAsked, listed }) {
     if (located < 0) {
         return 'missing';
     }
-    if (shownIsAsked && asked.sector !== undefined && !listed) {
+    if (shownIsAsked && asked.object !== undefined && !listed) {
         return 'unlisted';
     }
     return 'shown';
 }
 
 function what(asked) {
-    return asked.map + (asked.sector === undefined ? '' : ', sector ' + asked.sector);
+    return asked.map + (asked.object === undefined ? '' : ', ' + asked.object.kind + ' ' + asked.object.index);
 }
 
 // What the page says of the link, by how it stands ('' once it is shown).
@@ -35,9 +35,9 @@ function askedWords(asked, how) {
         case 'waiting':
             return 'This link shows ' + what(asked) + ': pick the folder it came from.';
         case 'missing':
-            return 'The maps picked hold no ' + asked.map + ', which this link shows' + (asked.sector === undefined ? '' : ' (sector ' + asked.sector + ')') + ': pick the folder it came from. No sector is picked in another map.';
+            return 'The maps picked hold no ' + asked.map + ', which this link shows' + (asked.object === undefined ? '' : ' (' + asked.object.kind + ' ' + asked.object.index + ')') + ': pick the folder it came from. No sector is picked in another map.';
         case 'unlisted':
-            return 'This link shows sector ' + asked.sector + ' of ' + asked.map + ', which this search does not list there.';
+            return 'This link shows ' + asked.object.kind + ' ' + asked.object.index + ' of ' + asked.map + ', which this search does not list there.';
         default:
             return '';
     }

@@ -15,25 +15,54 @@ function column(name, title, width, value, more) {
     return Object.freeze(Object.assign({ name, title, width, value, text: null, key: value, sorts: true, align: 'end' }, more));
 }
 
-// A report line of the table of matches: { search, searchIndex, sector,
-// wallCount, hasCoOrds, x, y, lotag, hitag }, and the map it is in for
-// the mod's export. The searches sort in the order they run.
+// A row of the table of matches of every kind (matches.js): a sector's
+// report line, a wall or a sprite that carries the value searched, with
+// its kind and its index, and the map it is in for the mod's export. x
+// and y are a sector's first wall's point, a wall's or a sprite's own;
+// walls, a sector's count of them. The searches and the kinds sort in
+// the order they are listed.
+// A point's column: as wide as the longest number of the map's extent
+// that its rows carry (`rows.extent`), or as an int32's.
+function pointWidth(axis) {
+    return (rows) => {
+        const range = rows.extent ? rows.extent[axis] : [-2147483648, 0];
+        return Math.max(String(range[0]).length, String(range[1]).length, 3) + 1;
+    };
+}
+
 const RESULTS = Object.freeze([
     column('search', 'search', 7, (row) => row.search, { key: (row) => row.searchIndex, align: 'start' }),
+    column('kind', 'kind', 6, (row) => row.kind, { key: (row) => row.kindIndex, align: 'start' }),
+    column('index', 'index', 6, (row) => row.index),
     column('sector', 'sector', 7, (row) => row.sector),
-    column('walls', 'walls', 7, (row) => row.wallCount),
-    column('x', 'first wall x', 12, (row) => (row.hasCoOrds ? row.x : null)),
-    column('y', 'first wall y', 12, (row) => (row.hasCoOrds ? row.y : null)),
+    column('walls', 'walls', 6, (row) => row.wallCount),
+    column('x', 'x', pointWidth('x'), (row) => (row.hasCoOrds ? row.x : null)),
+    column('y', 'y', pointWidth('y'), (row) => (row.hasCoOrds ? row.y : null)),
     column('lotag', 'lotag', 7, (row) => row.lotag),
     column('hitag', 'hitag', 7, (row) => row.hitag),
 ]);
-
 const MAP = column('map', 'map', 24, (row) => row.map, { align: 'start' });
 const EXPORT_ALL = Object.freeze([MAP, ...RESULTS]);
 
 // The widest text a column's rows give, in characters: for a column of names.
 function widest(text, least) {
     return (rows) => rows.reduce((most, row) => Math.max(most, text(row).length), least);
+}
+
+// The same for a column of counts, grouped as the page writes them: the
+// largest count's text, found without writing every row's (a mod's list
+// shows 2,000 rows four times a second while it is read).
+function widestCount(count, least) {
+    return (rows) => {
+        let most = 0;
+        for (const row of rows) {
+            const value = count(row);
+            if (value !== null && value > most) {
+                most = value;
+            }
+        }
+        return Math.max(wording.grouped(most).length, least);
+    };
 }
 
 // A row of the list of maps: { index, name, lotag, hitag, sectors,
@@ -64,17 +93,55 @@ function mapColumns(mode) {
     return Object.freeze([MAP_NAME, ...(mode === 'hitag' ? [] : [found('lotag')]), ...(mode === 'lotag' ? [] : [found('hitag')]), MAP_SECTORS]);
 }
 
-// A value in use in a field: { field, value, count, maps }.
+// The list of maps with the walls and the sprites each search found in
+// all (`row.walls`, `row.sprites`: null where no search read a number), a
+// column each where `shown` ({ walls, sprites, notes }) says some map has
+// one, and the words for a sprite table read in part (`row.note`) where
+// some map has them.
+function kindMapColumns(mode, shown) {
+    const more = [];
+    for (const kind of ['walls', 'sprites']) {
+        if (shown[kind]) {
+            const text = (row) => (row.refusal ? '' : row[kind] === null ? NO_NUMBER : wording.grouped(row[kind]));
+            const count = (row) => (row.refusal ? null : row[kind]);
+            more.push(column(kind, kind, widestCount(count, 7), count, { text }));
+        }
+    }
+    if (shown.notes) {
+        more.push(column('note', 'note', widest((row) => row.note || '', 6), (row) => row.note, { align: 'start' }));
+    }
+    return Object.freeze([...mapColumns(mode), ...more]);
+}
+
+// A value in use in a field, with the objects of each kind that carry
+// it: { field, value, count (sectors), walls, sprites, maps }.
 function tagColumns(field, allMaps) {
     const value = (row) => wording.tagText(row.value);
-    const count = (row) => wording.grouped(row.count);
+    // `least`: room for the title with its sort mark, in the header's
+    // smaller type (`sectors ▲` takes 7.4 of the rows' ch).
+    const counted = (name, title, least) => {
+        const text = (row) => wording.grouped(row[name]);
+        return column(title, title, widestCount((row) => row[name], least), (row) => row[name], { text });
+    };
+    const columns = [column('value', field, widest(value, 7), (row) => row.value, { text: value, align: 'start' }), counted('count', 'sectors', 8), counted('walls', 'walls', 6), counted('sprites', 'sprites', 8)];
+    if (allMaps) {
+        columns.push(counted('maps', 'maps', 6));
+    }
+    return Object.freeze(columns);
+}
+
+// A value one object of a map carries: { field, value, kind, index,
+// map (its name, in the all-maps scope) }.
+function loneColumns(field, allMaps) {
+    const value = (row) => wording.tagText(row.value);
+    const object = (row) => wording.objectName(row.kind, row.index);
     const columns = [
         column('value', field, widest(value, 7), (row) => row.value, { text: value, align: 'start' }),
-        column('sectors', 'sectors', widest(count, 9), (row) => row.count, { text: count }),
+        column('object', 'object', widest(object, 8), object, { key: (row) => ['sector', 'wall', 'sprite'].indexOf(row.kind) * 65536 + row.index, align: 'start' }),
     ];
     if (allMaps) {
-        const maps = (row) => wording.grouped(row.maps);
-        columns.push(column('maps', 'maps', widest(maps, 6), (row) => row.maps, { text: maps }));
+        const mapName = (row) => names.shown(row.map);
+        columns.unshift(column('map', 'map', widest(mapName, 5), (row) => row.map, { text: mapName, align: 'start' }));
     }
     return Object.freeze(columns);
 }
@@ -154,4 +221,4 @@ function asCsv(columns, rows) {
     return delimited(columns, rows, ',', '\r\n');
 }
 
-export { RESULTS, EXPORT_ALL, mapColumns, tagColumns, sortRows, cellText, asText, asCsv };
+export { RESULTS, EXPORT_ALL, mapColumns, kindMapColumns, tagColumns, loneColumns, sortRows, cellText, asText, asCsv };

@@ -18,8 +18,9 @@ const USES = {
         search: ['ran', 'read_number', 'has_value', 'value', 'lines', 'first_line', 'prompt_start', 'prompt_length'],
         line: ['search', 'sector', 'wall_count', 'first_wall', 'has_co_ords', 'x', 'y', 'lotag', 'hitag', 'start', 'length'],
         sector: ['first_wall', 'wall_count', 'lotag', 'hitag', 'has_co_ords', 'x', 'y'],
-        wall: ['x', 'y', 'next_wall', 'other_sector', 'in_loop'],
-        sprite: ['x', 'y'],
+        wall: ['x', 'y', 'next_wall', 'other_sector', 'in_loop', 'sector', 'lotag', 'hitag'],
+        sprite: ['x', 'y', 'sector', 'lotag', 'hitag'],
+        sprite_read: ['status', 'count', 'records', 'capacity'],
     },
     enums: {
         load_status: [LOADED],
@@ -27,6 +28,7 @@ const USES = {
         search_mode: ['lotag_only', 'hitag_only', 'both'],
         tag_field: ['lotag', 'hitag'],
         map_source: ['unreadable', 'bytes', 'empty'],
+        sprite_table: ['absent', 'empty', 'whole', 'cut', 'over_capacity'],
     },
 };
 // The page's search choices, as the binding's modes name them.
@@ -133,10 +135,15 @@ Core.prototype.nameOf = function (kind, ordinal) {
 // they were read, one after the other; null: a file that could not be
 // read; 'empty': a map of no sectors and no walls) with `input` as
 // standard input. `keep` says what
-// to copy out besides the outcome: 'counts' nothing more; 'sectors' the
-// loaded sectors, for a map that is only indexed; 'lines' the output and
-// its lines; 'all' the loaded sectors, walls and sprites too, which only a new
-// map changes.
+// to copy out besides the outcome: 'counts' nothing more; 'kinds', for a
+// map that is only indexed, its tables of every kind as `kinds`
+// (objects.js reads them) over the module's memory, to be read before
+// anything else runs in the module; 'lines' the output and its lines;
+// 'all' the loaded sectors, walls and sprites too (the wall and sprite
+// tables as the schema lays them out), which only a new map changes, and
+// `kinds` over those copies.
+// Every run that loads a map says how its sprite table was read, as
+// `spriteRead`.
 Core.prototype.run = function (name, bytes, mode, input, keep) {
     const m = this.module;
     const layout = this.layout;
@@ -190,27 +197,62 @@ Core.prototype.run = function (name, bytes, mode, input, keep) {
         searches,
         lineCount: m._tagfind_line_count(),
     };
+    const R = layout.sprite_read;
+    const read = this.view(m._tagfind_sprite_read(), R.stride);
+    run.spriteRead = { table: this.nameOf('sprite_table', read[R.status]), count: read[R.count], records: read[R.records], capacity: read[R.capacity] };
     if (keep === 'counts') {
         return run;
     }
-    if (keep === 'sectors' || keep === 'all') {
+    if (keep === 'kinds') {
+        run.kinds = this.kinds(null);
+        return run;
+    }
+    if (keep === 'all') {
         run.sectorCount = m._tagfind_sector_count();
         run.sectors = this.ints(m._tagfind_sectors(), layout.sector.stride * run.sectorCount);
-    }
-    if (keep === 'sectors') {
-        return run;
     }
     const size = m._tagfind_output_size() >>> 0;
     const output = m._tagfind_output() >>> 0;
     run.output = m.HEAPU8.slice(output, output + size);
     run.lines = this.ints(m._tagfind_lines(), layout.line.stride * run.lineCount);
     if (keep === 'all') {
-        run.wallCount = m._tagfind_wall_count();
-        run.walls = this.ints(m._tagfind_walls(), layout.wall.stride * run.wallCount);
-        run.spriteCount = m._tagfind_sprite_count();
-        run.sprites = this.ints(m._tagfind_sprites(), layout.sprite.stride * run.spriteCount);
+        // The tables copied out of the module's memory, and every kind's
+        // view of them over those copies, which outlive the next run.
+        run.kinds = this.kinds(run);
+        run.wallCount = run.kinds.wall.count;
+        run.walls = run.kinds.wall.table = run.kinds.wall.table.slice();
+        run.spriteCount = run.kinds.sprite.count;
+        run.sprites = run.kinds.sprite.table = run.kinds.sprite.table.slice();
     }
     return run;
+};
+
+// A view of int32 in the module's memory: valid until the next call into it.
+Core.prototype.view = function (pointer, count) {
+    const first = (pointer >>> 0) / 4;
+    return this.module.HEAP32.subarray(first, first + count);
+};
+
+// The last run's tables of every kind as objects.js takes them: { table,
+// stride, count } and each field's place; over the module's memory, read
+// before anything else runs in it, but the sectors' where the run copied
+// them (`run.sectors`).
+Core.prototype.kinds = function (run) {
+    const m = this.module;
+    const layout = this.layout;
+    const take = (pointer, count) => this.view(pointer, count);
+    const W = layout.wall;
+    const P = layout.sprite;
+    const S = layout.sector;
+    const wallCount = m._tagfind_wall_count();
+    const spriteCount = m._tagfind_sprite_count();
+    const sectorCount = run ? run.sectorCount : m._tagfind_sector_count();
+    const sectors = run ? run.sectors : take(m._tagfind_sectors(), S.stride * sectorCount);
+    return {
+        sector: { table: sectors, stride: S.stride, count: sectorCount, lotag: S.lotag, hitag: S.hitag, firstWall: S.firstWall, wallCount: S.wallCount },
+        wall: { table: take(m._tagfind_walls(), W.stride * wallCount), stride: W.stride, count: wallCount, lotag: W.lotag, hitag: W.hitag, x: W.x, y: W.y, sector: W.sector },
+        sprite: { table: take(m._tagfind_sprites(), P.stride * spriteCount), stride: P.stride, count: spriteCount, lotag: P.lotag, hitag: P.hitag, x: P.x, y: P.y, sector: P.sector },
+    };
 };
 
 // The last run's map's fingerprint: two readings of a map are the same where theirs are.

@@ -9,6 +9,8 @@ import * as exporting from './export.js';
 import * as files from './files.js';
 import * as fragment from './fragment.js';
 import * as maps from './maps.js';
+import * as columns from './columns.js';
+import { everyMapRows } from './matches.js';
 import * as wording from './wording.js';
 
 function errorText(error) {
@@ -89,6 +91,22 @@ function createEffects({ dispatch, state, started, planPicture }) {
                     failed(new Error('the browser could not make the plan’s picture'));
                 }
             }, 'image/png');
+        },
+        // Every map's rows for the mod's copy or CSV: a map in which the
+        // searches find anything is read again for them, one at a time.
+        'export-all'({ how, name, maps: list, values, mode, input }) {
+            withCore((made) =>
+                everyMapRows(list, values, (entry) => maps.linesAndObjects(made, entry, entry.read.fingerprint, mode, input)).then(({ rows, stale }) => {
+                    if (how === 'copy') {
+                        return exporting.copy(columns.asText(columns.EXPORT_ALL, rows)).then((done) => dispatch({ type: 'copied', what: 'rows', rows: rows.length, done, stale }));
+                    }
+                    exporting.download(name, columns.asCsv(columns.EXPORT_ALL, rows), 'text/csv');
+                    if (stale.length) {
+                        dispatch({ type: 'copied', what: 'download', rows: rows.length, done: true, stale });
+                    }
+                    return undefined;
+                }),
+            );
         },
         address({ mode, answers }) {
             fragment.follow(mode, answers);

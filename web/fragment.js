@@ -1,15 +1,16 @@
 // The search in the address's fragment, #mode=both&lotag=1&hitag=5, so
 // that a reload or a bookmark keeps it; it follows the fields as they
 // change, whether a map is shown or not. A link to share adds the map
-// shown and the sector picked (map=PATH&sector=N): only that link, made on
-// request, ever holds a map's name.
+// shown and the object picked (map=PATH&sector=N, or wall=N, sprite=N):
+// only that link, made on request, ever holds a map's name.
 
 const MODES = ['lotag', 'hitag', 'both'];
+const KINDS = ['sector', 'wall', 'sprite'];
 
-// What a fragment asks for: { mode, lotag, hitag, map, sector }, each
-// undefined where it says nothing (or nothing the page can take). An
-// answer is taken as its field holds it, one line, its line ends dropped
-// (as a text field drops them): the search is what the field shows.
+// What a fragment asks for: { mode, lotag, hitag, map, object ({ kind,
+// index }) }, each undefined where it says nothing (or nothing the page
+// can take). An answer is taken as its field holds it, one line, its line
+// ends dropped (as a text field drops them): the search is what the field shows.
 function parse(hash) {
     const fields = new URLSearchParams(hash.replace(/^#/, ''));
     const asked = {};
@@ -24,8 +25,9 @@ function parse(hash) {
     if (fields.has('map')) {
         asked.map = fields.get('map');
     }
-    if (/^\d{1,4}$/.test(fields.get('sector') || '')) {
-        asked.sector = Number(fields.get('sector'));
+    const kind = KINDS.find((name) => /^\d{1,4}$/.test(fields.get(name) || ''));
+    if (kind) {
+        asked.object = { kind, index: Number(fields.get(kind)) };
     }
     return asked;
 }
@@ -46,14 +48,15 @@ function of(mode, answers) {
     return '#' + searchFields(mode, answers).toString();
 }
 
-// The address to share: the page's own, with the search, the map and the picked sector.
-function link(base, mode, answers, mapPath, sector) {
+// The address to share: the page's own, with the search, the map and
+// the picked object ({ kind, index }, or null).
+function link(base, mode, answers, mapPath, object) {
     const fields = searchFields(mode, answers);
     if (mapPath !== null) {
         fields.set('map', mapPath);
     }
-    if (sector !== null) {
-        fields.set('sector', String(sector));
+    if (object !== null) {
+        fields.set(object.kind, String(object.index));
     }
     return base.replace(/#.*$/, '') + '#' + fields.toString();
 }

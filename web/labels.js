@@ -15,7 +15,7 @@ function mapRow(row, mode) {
     if (row.sectors === null) {
         return row.name + ', no number read';
     }
-    const words = row.name + ', ' + wording.countOf(row.sectors, 'sector');
+    const words = row.name + ', ' + wording.countOf(row.sectors, 'sector') + others(row);
     if (mode !== 'both') {
         return words;
     }
@@ -23,14 +23,33 @@ function mapRow(row, mode) {
     return words + ' (' + each.join(', ') + ')';
 }
 
-// A value in use: { field, value, count, maps }, maps where every map is counted.
+// The walls and sprites a row counts besides its sectors, where it counts any.
+function others(row) {
+    return [['walls', 'wall'], ['sprites', 'sprite']]
+        .filter(([name]) => row[name])
+        .map(([name, noun]) => ', ' + wording.countOf(row[name], noun))
+        .join('');
+}
+
+// A value in use: { field, value, count, walls, sprites, maps }, maps
+// where every map is counted; or a lone value, { field, value, kind,
+// index, map }, with the one object that carries it.
 function tagRow(row, allMaps) {
-    const words = row.field + ' ' + wording.tagText(row.value) + ', ' + wording.countOf(row.count, 'sector');
+    const value = row.field + ' ' + wording.tagText(row.value);
+    if (row.kind) {
+        return value + ', carried by ' + wording.objectName(row.kind, row.index) + ' alone' + (allMaps && row.map ? ', in ' + row.map : '');
+    }
+    const words = value + ', ' + wording.countOf(row.count, 'sector') + others(row);
     return allMaps ? words + ', in ' + wording.countOf(row.maps, 'map') : words;
 }
 
-// A report line of the table of matches.
+// A row of the table of matches: a sector's report line, or a wall or a
+// sprite that carries the value searched, with its own point.
 function resultRow(row) {
+    if (row.kind && row.kind !== 'sector') {
+        const at = row.hasCoOrds ? 'at ' + row.x + ', ' + row.y : 'no co-ords';
+        return wording.objectName(row.kind, row.index) + ', in sector ' + row.sector + ', found by the ' + row.search + ' search: ' + at + '; lotag ' + row.lotag + ', hitag ' + row.hitag;
+    }
     const where = row.hasCoOrds ? 'the first at ' + row.x + ', ' + row.y : 'no co-ords';
     return 'sector ' + row.sector + ', listed by the ' + row.search + ' search: ' + wording.countOf(row.wallCount, 'wall') + ', ' + where + '; lotag ' + row.lotag + ', hitag ' + row.hitag;
 }

@@ -4,8 +4,10 @@
 // update.js as messages.
 
 import { loaded } from './core.js';
+import { sectorTags } from './changes.js';
 import * as files from './files.js';
-import * as tags from './tags.js';
+import * as objects from './objects.js';
+import * as results from './results.js';
 
 // Files read at once: enough to keep the disk busy, few enough that
 // their bytes, waiting to be indexed, stay a few megabytes.
@@ -14,15 +16,41 @@ const READS_AT_ONCE = 16;
 const SLICE_MS = 8;
 
 // What the core says of a map's bytes: how its load ended and, where it
-// loaded, its tags' index. Every map is run as the page runs the shown
-// one, so the refusals are the same.
+// loaded, the summary of its every kind's tags (objects.js), all that a
+// mod's map keeps, and how its sprite table was read. Every map is run as
+// the page runs the shown one, so the refusals are the same.
 function indexOf(core, entry, bytes) {
-    const run = core.run(entry.name, bytes, 'lotag', '', 'sectors');
+    const run = core.run(entry.name, bytes, 'lotag', '', 'kinds');
+    const isLoaded = loaded(run);
+    // The summary first: the run's tables are read where the core left them.
+    const summary = isLoaded ? new objects.Summary(run.kinds) : null;
     return {
         load: run.load,
-        index: loaded(run) ? new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector) : null,
+        summary,
+        index: isLoaded ? sectorTags(run.kinds.sector) : null,
+        sprites: isLoaded ? run.spriteRead : null,
         fingerprint: bytes ? core.fingerprint() : 'unreadable',
     };
+}
+
+// A map read again from its file for its rows of the table of matches (a
+// mod's maps keep only their summaries): the core's run of it for the
+// answers (`mode`, `input`), its report lines and its objects; null where
+// the file is gone, or no longer holds what was read (`fingerprint`).
+function linesAndObjects(core, entry, fingerprint, mode, input) {
+    return bytesOf(core, entry, true).then((bytes) => {
+        if (!bytes) {
+            return null;
+        }
+        const run = core.run(entry.name, bytes, mode, input, 'all');
+        if (run.status !== 0) {
+            return null;
+        }
+        const kinds = new objects.Objects(run.kinds);
+        run.kinds = null;
+        const lines = results.linesOf(run, core);
+        return core.fingerprint() === fingerprint ? { lines, objects: kinds } : null;
+    });
 }
 
 // The file a map stands for: as it was picked, or, `fresh`, as it is
@@ -97,4 +125,4 @@ function readAll(core, entries, { fresh, overtaken, each, failed }) {
     start();
 }
 
-export { readAll, bytesOf };
+export { readAll, bytesOf, linesAndObjects };

@@ -63,6 +63,8 @@ const ui = {
     freeHitag: byId('free-hitag'),
     freeLotagWords: byId('free-lotag-words'),
     freeHitagWords: byId('free-hitag-words'),
+    freeAny: byId('free-any'),
+    freeAnyWords: byId('free-any-words'),
     tagsHint: byId('tags-hint'),
     tagsSingle: byId('tags-single'),
     controls: byId('controls'),

@@ -1,7 +1,9 @@
 // The shown map, derived from the state: the core's run of its bytes for
 // the answers, its report lines as rows, the sectors they list, the plan's
-// marks and extent, its tags' index; the sector picked out, its report line
-// and its links; the table of matches' rows. The view shows these and
+// marks and extent, its objects of every kind (sectors, walls, sprites)
+// with their tags' summary; the object picked out, its report line and its links;
+// the walls and sprites the searches find; the table of matches' rows. The
+// view shows these and
 // update.js acts on them; each is kept while what it comes from is the same,
 // so that a frame in which only the pointer moved runs nothing again.
 
@@ -9,7 +11,8 @@ import { memo } from './memo.js';
 import { loaded } from './core.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
-import * as tags from './tags.js';
+import * as objects from './objects.js';
+import { MatchRows, ordered } from './matches.js';
 import { marking, boundsOf, shapeOf } from './plan.js';
 
 // One line of standard input per search that runs, as `printf 'LOTAG\nHITAG\n' | tagfind ...` gives them.
@@ -42,19 +45,19 @@ function derive(core, name, bytes, mode, input) {
     }
     const reuse = sameMap && loaded(last.run);
     const run = core.run(name, bytes, mode, input, reuse ? 'lines' : 'all');
-    let index = null;
+    // The objects of every kind first, from the tables where the run left
+    // them in the module's memory; they are not the run's past this.
+    const kinds = reuse ? last.objects : loaded(run) ? new objects.Objects(run.kinds) : null;
+    run.kinds = null;
     let bounds = null;
     // The walls' points as the plan reads them from the wall table, so
     // that the update's zoom and the plan share one extent.
     let shape = null;
     if (reuse) {
         Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls, spriteCount: last.run.spriteCount, sprites: last.run.sprites });
-        index = last.index;
         shape = last.shape;
         bounds = last.bounds;
     } else if (loaded(run)) {
-        // The shown map's tags, from the very run shown.
-        index = new tags.MapIndex(run.sectors, run.sectorCount, core.layout.sector);
         shape = shapeOf(run, core.layout);
         bounds = boundsOf(shape.x, shape.y, shape.count);
     }
@@ -62,7 +65,7 @@ function derive(core, name, bytes, mode, input) {
     const found = new results.Found(run.sectorCount || 0, lines);
     const marked = loaded(run) ? marking(found, run.sectors, core.layout.sector, run.wallCount) : null;
     runs += 1;
-    last = { core, name, bytes, mode, input, run, index, lines, found, marked, shape, bounds, serial: runs };
+    last = { core, name, bytes, mode, input, run, objects: kinds, lines, found, marked, shape, bounds, serial: runs };
     return last;
 }
 
@@ -80,23 +83,44 @@ function shownLoaded(shown) {
     return shown !== null && loaded(shown.run);
 }
 
-// The chosen sector where the run lists it, or null.
-function chosenOf(state, shown) {
-    return shown && shown.found.has(state.chosen) ? state.chosen : null;
+// An object of the map, { kind, index }, as the state holds one picked
+// out; a sector by its number, as the report's lines and the rings give it.
+function sectorObject(sector) {
+    return sector === null || sector === undefined ? null : { kind: 'sector', index: sector };
 }
 
-// The sector picked out everywhere it is shown: the one pointed at, or else the chosen one.
+function sameObject(a, b) {
+    return a === null || b === null ? a === b : a.kind === b.kind && a.index === b.index;
+}
+
+// The object where the shown map holds it, or null.
+function present(shown, object) {
+    return shownLoaded(shown) && object && objects.KINDS.includes(object.kind) && object.index >= 0 && object.index < shown.objects.kinds[object.kind].count ? object : null;
+}
+
+// The chosen object where the shown map holds it, or null.
+function chosenOf(state, shown) {
+    return present(shown, state.chosen);
+}
+
+// The object picked out everywhere it is shown: the one pointed at, or else the chosen one.
 function pickedOf(state, shown) {
     if (!shown) {
         return null;
     }
-    return shown.found.has(state.pointed) ? state.pointed : chosenOf(state, shown);
+    return present(shown, state.pointed) || chosenOf(state, shown);
+}
+
+// A picked object's sector number where it is a sector, else null: what
+// the report's lines and the rings pick out.
+function sectorPicked(object) {
+    return object && object.kind === 'sector' ? object.index : null;
 }
 
 // The chosen report line: the one chosen where it lists the chosen
 // sector, or else the sector's first; -1 for none.
 function lineOf(state, shown) {
-    const chosen = chosenOf(state, shown);
+    const chosen = sectorPicked(chosenOf(state, shown));
     if (chosen === null) {
         return -1;
     }
@@ -104,8 +128,30 @@ function lineOf(state, shown) {
     return line && line.sector === chosen ? state.line : results.firstLineOf(shown.lines, chosen);
 }
 
-// The other sectors that carry the picked one's tags.
-const linksOf = memo((index, sector) => (index && sector !== null ? index.links(sector) : []));
+// The most objects listed per value among a picked object's links, and
+// the most values: a value that every object of a full map carries links
+// each to thirteen thousand others, more than anyone reads or can tell
+// apart on the plan. A value fewer objects carry is never left out for
+// one that more carry.
+const LINKS_PER_VALUE = 8;
+const LINK_VALUES = 24;
+
+// The picked object's links, by value (objects.js).
+const linksOf = memo((kinds, object) => (kinds && object ? kinds.links(object.kind, object.index, LINKS_PER_VALUE, LINK_VALUES) : { groups: [], more: 0 }));
+
+// The sectors a line is drawn to on the plan from the picked one: those
+// its links list.
+const linkedSectors = memo((links) => {
+    const sectors = new Set();
+    for (const group of links.groups) {
+        for (const one of group.objects) {
+            if (one.kind === 'sector') {
+                sectors.add(one.index);
+            }
+        }
+    }
+    return [...sectors];
+});
 
 // The first wall's point of a sector's ring, or null where it has none in the plan.
 function anchorPoint(shown, sector) {
@@ -114,6 +160,19 @@ function anchorPoint(shown, sector) {
     }
     const anchor = shown.marked.anchorOf[sector];
     return anchor < 0 ? null : [shown.shape.x[anchor], shown.shape.y[anchor]];
+}
+
+// Where an object lies on the plan: a sector at its ring's wall, a wall
+// or a sprite at its own point; null where it has none.
+function pointOf(shown, object) {
+    if (!present(shown, object)) {
+        return null;
+    }
+    if (object.kind === 'sector') {
+        return anchorPoint(shown, object.index);
+    }
+    const own = shown.objects.kinds[object.kind];
+    return [own.x[object.index], own.y[object.index]];
 }
 
 // The points of the rings of the sectors found.
@@ -128,11 +187,70 @@ function matchPoints(shown) {
     return points;
 }
 
-// The table of matches: the report lines in the order chosen.
-const sortedLines = memo((lines, sort) => columns.sortRows(lines.slice(), columns.RESULTS, sort));
+// The values the searches compared, by field, as the shown map's run read them.
+const valuesOfRun = memo((run) => {
+    const values = {};
+    for (const search of run.searches) {
+        if (search) {
+            values[search.field] = search;
+        }
+    }
+    return values;
+});
 
-function resultRows(state, shown) {
-    return shownLoaded(shown) ? sortedLines(shown.lines, state.sort) : [];
+// The walls and sprites (and sectors) that carry each searched value.
+const matchesOf = memo((kinds, run) => (kinds ? kinds.matches(valuesOfRun(run)) : null));
+
+function matches(shown) {
+    return shownLoaded(shown) ? matchesOf(shown.objects, shown.run) : null;
 }
 
-export { answersOf, inputOf, shownOf, shownLoaded, chosenOf, pickedOf, lineOf, linksOf, anchorPoint, matchPoints, resultRows };
+// The searches' bits per wall and per sprite, for the plan: a memo each,
+// so that neither makes the other's anew.
+const marksOf = (kind) => memo((kinds, found) => (found ? kinds.marks(kind, found) : null));
+const wallMarksOf = marksOf('wall');
+const spriteMarksOf = marksOf('sprite');
+
+function wallMarks(shown) {
+    return shownLoaded(shown) ? wallMarksOf(shown.objects, matches(shown)) : null;
+}
+
+function spriteMarks(shown) {
+    return shownLoaded(shown) ? spriteMarksOf(shown.objects, matches(shown)) : null;
+}
+
+// The table of matches: per search its report lines, then the walls and
+// the sprites that carry its value; in the order chosen.
+const rowsOf = memo((lines, kinds, found) => new MatchRows(lines, kinds, found));
+const sortedRows = memo((rows, sort) => ordered(rows, columns.RESULTS, sort, columns.sortRows));
+
+function matchRows(shown) {
+    return shownLoaded(shown) ? rowsOf(shown.lines, shown.objects, matches(shown)) : new MatchRows([], null, null);
+}
+
+function resultRows(state, shown) {
+    return shownLoaded(shown) ? sortedRows(matchRows(shown), state.sort) : [];
+}
+
+export {
+    answersOf,
+    inputOf,
+    shownOf,
+    shownLoaded,
+    sectorObject,
+    sameObject,
+    chosenOf,
+    pickedOf,
+    sectorPicked,
+    lineOf,
+    linksOf,
+    linkedSectors,
+    anchorPoint,
+    pointOf,
+    matchPoints,
+    matches,
+    wallMarks,
+    spriteMarks,
+    matchRows,
+    resultRows,
+};

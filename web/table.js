@@ -169,7 +169,7 @@ VirtualTable.prototype.keydown = function (event) {
             }
         } else if (this.chose && at.row < this.rows.length) {
             this.moveTo(at, false);
-            this.chose(this.rows[at.row]);
+            this.chose(this.rows.at(at.row));
         }
         return;
     }
@@ -184,7 +184,7 @@ VirtualTable.prototype.keydown = function (event) {
 // its row into view there.
 VirtualTable.prototype.moveTo = function (at, reveal) {
     this.active = at;
-    this.activeKey = at.row >= 0 && this.keyOf && at.row < this.rows.length ? this.keyOf(this.rows[at.row]) : undefined;
+    this.activeKey = at.row >= 0 && this.keyOf && at.row < this.rows.length ? this.keyOf(this.rows.at(at.row)) : undefined;
     this.toActive = this.toActive || reveal;
     if (this.scrolled) {
         this.scrolled();
@@ -222,7 +222,9 @@ VirtualTable.prototype.spacer = function () {
     return row;
 };
 
-// The columns, their header and their widths: made anew only when they change.
+// The columns, their header and their widths: made anew only when they
+// change. Each cell is of its column's class, `col-NAME`, for the style
+// sheet to lay a row out by its columns' names.
 VirtualTable.prototype.setColumns = function (columns) {
     const key = columns.map((column) => column.name + ':' + column.title).join(' ');
     if (key === this.columnsKey) {
@@ -230,12 +232,15 @@ VirtualTable.prototype.setColumns = function (columns) {
     }
     this.columnsKey = key;
     this.columns = columns;
+    // Rows of other columns are not these columns' (a list of lone values
+    // in place of the values in use): the rows shown next set the widths.
+    this.rows = [];
     this.cols = columns.map(() => dom.make('col'));
     this.colgroup.replaceChildren(...this.cols);
     this.setWidths();
     // The heads' buttons are reached through the table, not by Tab of their own.
     const cells = columns.map((column, k) => {
-        const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align, id: this.ids + 'head-' + k });
+        const cell = dom.make('th', { scope: 'col', class: 'align-' + column.align + ' col-' + column.name, id: this.ids + 'head-' + k });
         if (column.sorts) {
             const button = dom.make('button', { type: 'button', class: 'sort', 'data-sort': column.name, title: wording.sortTitle(column.title), tabindex: -1 }, [column.title]);
             this.sortOf.set(button, column.name);
@@ -312,7 +317,8 @@ VirtualTable.prototype.resized = function (height) {
     this.renderRows(true);
 };
 
-// Shows `rows` in that order, the ones in view made; `sort` ({ column,
+// Shows `rows` in that order (an array, or a list that makes a row when
+// asked, with `length` and `at(i)`), the ones in view made; `sort` ({ column,
 // descending }) marks the sorted column's header. The same rows again
 // make only those that came into view since, or, `redecorate`, decorate
 // the rows made anew.
@@ -368,7 +374,7 @@ VirtualTable.prototype.renderRows = function (always) {
     const made = [];
     for (let i = first; i < last; ++i) {
         const { element, texts } = this.rowAt(i - first);
-        const row = this.rows[i];
+        const row = this.rows.at(i);
         for (let k = 0; k < this.columns.length; ++k) {
             dom.setData(texts[k], columnsOf.cellText(this.columns[k], row));
         }
@@ -422,7 +428,7 @@ VirtualTable.prototype.rowAt = function (slot) {
         const element = document.createElement('tr');
         const texts = [];
         for (const column of this.columns) {
-            const cell = dom.make('td', { class: 'align-' + column.align });
+            const cell = dom.make('td', { class: 'align-' + column.align + ' col-' + column.name });
             const text = document.createTextNode('');
             cell.append(text);
             element.append(cell);
@@ -436,7 +442,7 @@ VirtualTable.prototype.rowAt = function (slot) {
 // Re-decorates the rows made (a new picked row), without filling their cells again.
 VirtualTable.prototype.redecorate = function () {
     for (let i = this.window[0]; i < this.window[1]; ++i) {
-        this.dress(this.pool[i - this.window[0]].element, this.rows[i], i);
+        this.dress(this.pool[i - this.window[0]].element, this.rows.at(i), i);
     }
     this.markActive();
 };

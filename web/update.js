@@ -15,8 +15,8 @@
 //   zoomed, panned, fitted, zoom-matches, ratio, copy, download,
 //   save-plan, failed;
 // - view.js, from its components: chose-map (#maps), searched (a tag's row,
-//   a suggestion), chose-line (#report, #results) and walked (#report),
-//   chose-sector (#links), chose-change (#changes), pointed (#report,
+//   a suggestion), chose-line and walked (#report), chose-object
+//   (#results, #links), chose-change (#changes), pointed (#report,
 //   #results, the plan), clicked (the plan), sorted (a column's title),
 //   resized (the plan's box), and again zoomed, panned, fitted;
 // - effects.js, as what it started ends: started, failed, read (a slice of
@@ -132,7 +132,7 @@ function read(state, message) {
     if (got && state.shows === reading.shows) {
         Object.assign(patch, { shown: reading.first, shownBytes: { bytes: got.bytes } });
         if (reading.asked && state.asked) {
-            Object.assign(patch, { chosen: state.asked.sector === undefined ? null : state.asked.sector, line: -1, asked: Object.assign({}, state.asked, { shown: true }) });
+            Object.assign(patch, { chosen: state.asked.object || null, line: -1, asked: Object.assign({}, state.asked, { shown: true }) });
         }
         effects.push(showAnew(state, patch).effect);
     }
@@ -229,8 +229,8 @@ function showRead(state, { show, name, bytes, then }) {
     const patch = Object.assign({ shown: index, shownBytes: { bytes } }, CLEARED);
     const effect = showAnew(state, patch).effect;
     if (then && then.link) {
-        // A link's sector, chosen whether or not the search lists it (the page says where it does not).
-        Object.assign(patch, { chosen: then.sector, line: -1 });
+        // A link's object, chosen whether or not the search lists it (the page says where it does not).
+        Object.assign(patch, { chosen: then.object, line: -1 });
     } else if (then) {
         const chosen = chooseSector(Object.assign({}, state, patch), then);
         Object.assign(patch, chosen ? chosen.patch : {});
@@ -259,7 +259,7 @@ function chooseSector(state, { sector, field, value }) {
     }
     const point = state.pointed === null ? shownModel.anchorPoint(shown, sector) : null;
     const view = point ? Plan.revealed(state.view, shown.bounds, state.box, point[0], point[1]) : state.view;
-    return to(Object.assign(patch, { chosen: sector, line: results.firstLineOf(shown.lines, sector), view }));
+    return to(Object.assign(patch, { chosen: shownModel.sectorObject(sector), line: results.firstLineOf(shown.lines, sector), view }));
 }
 
 // The field and value that list a changed sector: its new tag in a field
@@ -286,15 +286,15 @@ function address(state, { asked }) {
     if (asked.map === undefined) {
         return to(patch);
     }
-    const link = { map: asked.map, sector: asked.sector, shown: false };
+    const link = { map: asked.map, object: asked.object || null, shown: false };
     const index = asking.locate(link, state.maps);
     if (index < 0) {
         return to(Object.assign(patch, { asked: link }));
     }
     Object.assign(patch, { asked: Object.assign(link, { shown: true }) });
-    const then = { sector: asked.sector === undefined ? null : asked.sector, link: true };
+    const then = { object: link.object, link: true };
     if (index === state.shown) {
-        return to(Object.assign(patch, { chosen: then.sector, line: -1, pointed: null }));
+        return to(Object.assign(patch, { chosen: then.object, line: -1, pointed: null }));
     }
     const shown = choseMap(Object.assign({}, state, patch), { index, then });
     return to(Object.assign(patch, shown.patch), ...shown.effects);
@@ -334,10 +334,26 @@ function choseLine(state, { line, focus }) {
     if (!shown || line < 0 || line >= shown.lines.length) {
         return to({ chosen: null, line: -1, focus: focusCount });
     }
-    const sector = shown.lines[line].sector;
-    const point = state.pointed === null ? shownModel.anchorPoint(shown, sector) : null;
+    const sector = shownModel.sectorObject(shown.lines[line].sector);
+    const point = state.pointed === null ? shownModel.pointOf(shown, sector) : null;
     const view = point ? Plan.revealed(state.view, shown.bounds, state.box, point[0], point[1]) : state.view;
     return to({ chosen: sector, line, view, focus: focusCount });
+}
+
+// An object chosen, of any kind ({ kind, index }: a row of the table of
+// matches, an entry of the links, a mark on the plan): it is picked out,
+// a sector with its first report line, and the plan pans to it where it
+// is out of view.
+function choseObject(state, { object }) {
+    const shown = shownModel.shownOf(state);
+    if (!shownModel.shownLoaded(shown)) {
+        return null;
+    }
+    const sector = shownModel.sectorPicked(object);
+    const line = sector === null ? -1 : results.firstLineOf(shown.lines, sector);
+    const point = shownModel.pointOf(shown, object);
+    const view = point ? Plan.revealed(state.view, shown.bounds, state.box, point[0], point[1]) : state.view;
+    return to({ chosen: object, line, view });
 }
 
 // A key that moves through the report lines, from the line chosen (or
@@ -352,15 +368,23 @@ function walked(state, { from, by }) {
     return choseLine(state, { line, focus: true });
 }
 
-// A mark picks its sector and leads to its first report line; where the
-// plan has the screen to itself, it stays in view.
-function clicked(state, { sector }) {
+// A mark picks its object: a sector's leads to its first report line;
+// where the plan has the screen to itself, it stays in view. A mark is
+// a sector's number, or a target of any kind ({ kind, index }).
+function clicked(state, { sector, target }) {
     const shown = shownModel.shownOf(state);
-    const line = shown ? results.firstLineOf(shown.lines, sector) : -1;
+    const object = target || shownModel.sectorObject(sector);
+    if (!object || !shownModel.shownLoaded(shown)) {
+        return null;
+    }
+    if (object.kind !== 'sector') {
+        return to({ chosen: object, line: -1 });
+    }
+    const line = results.firstLineOf(shown.lines, object.index);
     if (line < 0) {
         return null;
     }
-    return to(state.pane === 'plan' ? { chosen: sector, line } : { chosen: sector, line, focus: state.focus + 1 });
+    return to(state.pane === 'plan' ? { chosen: object, line } : { chosen: object, line, focus: state.focus + 1 });
 }
 
 // The plan's view changed by `next(view, bounds, box)`, where a map is shown.
@@ -378,7 +402,7 @@ function viewBy(state, next) {
 // chosen sector stays in view.
 function zoomed(state, { factor, x, y }) {
     return viewBy(state, (current, bounds, box, shown) => {
-        const ring = shownModel.anchorPoint(shown, state.chosen);
+        const ring = shownModel.pointOf(shown, state.chosen);
         let px = x === undefined ? box.width / 2 : x;
         let py = y === undefined ? box.height / 2 : y;
         if (ring && x === undefined) {
@@ -406,9 +430,17 @@ function sorted(state, { key, column }) {
     return to({ [key]: { column, descending: column === sort.column ? !sort.descending : false } });
 }
 
-// The text the copy and download buttons give.
-function rowsFor(state, what) {
-    return what === 'all' ? mod.everyRow(state) : shownModel.resultRows(state, shownModel.shownOf(state));
+// The rows of the table of matches, for the copy and download buttons.
+function shownRows(state) {
+    return shownModel.resultRows(state, shownModel.shownOf(state));
+}
+
+// Every map's rows are made by an effect: a map in which the searches
+// find anything is read and run again for its rows (a mod's maps keep only
+// their summaries).
+function everyMap(state, how, name) {
+    const input = shownModel.inputOf(state.mode, state.answers);
+    return to({}, { type: 'export-all', how, name, maps: mod.exportMaps(state), values: mod.valuesOf(state), mode: state.mode, input });
 }
 
 function copy(state, { what, address }) {
@@ -417,20 +449,20 @@ function copy(state, { what, address }) {
         const chosen = shownModel.chosenOf(state, shownModel.shownOf(state));
         return to({}, { type: 'copy', text: fragment.link(address, state.mode, state.answers, entry ? entry.path : null, chosen), what: 'link', rows: 0 });
     }
-    const rows = rowsFor(state, what);
-    return to({}, { type: 'copy', text: columns.asText(what === 'all' ? columns.EXPORT_ALL : columns.RESULTS, rows), what: 'rows', rows: rows.length });
+    if (what === 'all') {
+        return everyMap(state, 'copy', null);
+    }
+    const rows = shownRows(state);
+    return to({}, { type: 'copy', text: columns.asText(columns.RESULTS, rows), what: 'rows', rows: rows.length });
 }
 
 function download(state, { what }) {
-    const rows = rowsFor(state, what);
-    let name;
     if (what === 'all') {
-        name = state.folder ? exporting.fileName(state.folder.name, '-tagfind.csv') : 'tagfind.csv';
-    } else {
-        const entry = state.maps[state.shown];
-        name = exporting.fileName(entry ? entry.name.split('/').pop().replace(/\.map$/i, '') : 'tagfind', '-tagfind.csv');
+        return everyMap(state, 'download', state.folder ? exporting.fileName(state.folder.name, '-tagfind.csv') : 'tagfind.csv');
     }
-    return to({}, { type: 'download', name, text: columns.asCsv(what === 'all' ? columns.EXPORT_ALL : columns.RESULTS, rows), mime: 'text/csv' });
+    const entry = state.maps[state.shown];
+    const name = exporting.fileName(entry ? entry.name.split('/').pop().replace(/\.map$/i, '') : 'tagfind', '-tagfind.csv');
+    return to({}, { type: 'download', name, text: columns.asCsv(columns.RESULTS, shownRows(state)), mime: 'text/csv' });
 }
 
 // Save the plan: the plan's picture named after the map and the values
@@ -457,8 +489,8 @@ const HANDLERS = {
         to({
             mode: asked.mode || 'lotag',
             answers: { lotag: asked.lotag || '', hitag: asked.hitag || '' },
-            // A shared link's map and sector wait for the maps to be picked.
-            asked: asked.map !== undefined ? { map: asked.map, sector: asked.sector, shown: false } : null,
+            // A shared link's map and object wait for the maps to be picked.
+            asked: asked.map !== undefined ? { map: asked.map, object: asked.object || null, shown: false } : null,
         }, { type: 'start' }),
     started: (state, { core }) => to({ core, version: core.version }, { type: 'warm' }),
     failed: (state, { message }) => to({ failure: message }),
@@ -476,13 +508,16 @@ const HANDLERS = {
     address,
     'chose-line': choseLine,
     walked,
-    pointed: (state, { sector }) => (sector === state.pointed ? null : to({ pointed: sector })),
+    pointed: (state, { sector, object }) => {
+        const pointed = object === undefined ? shownModel.sectorObject(sector) : object;
+        return shownModel.sameObject(pointed, state.pointed) ? null : to({ pointed });
+    },
     clicked,
+    'chose-object': choseObject,
     sorted,
     scope: (state, { scope }) => to({ scope }),
     'maps-only-found': (state, { on }) => to({ mapsOnlyFound: on }),
     'maps-filter': (state, { text }) => (text === state.mapsFilter ? null : to({ mapsFilter: text })),
-    'chose-sector': chooseSector,
     'chose-change': choseChange,
     'tags-single': (state, { on }) => to({ tagsSingle: on }),
     'controls-toggled': (state) => to({ controlsOpen: !state.controlsOpen }),
@@ -496,7 +531,7 @@ const HANDLERS = {
     copy,
     download,
     'save-plan': savePlan,
-    copied: (state, { what, rows, done }) => to({ copied: { what, rows, done } }),
+    copied: (state, { what, rows, done, stale }) => to({ copied: { what, rows, done, stale: stale || [] } }),
 };
 
 function update(state, message) {

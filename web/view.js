@@ -21,17 +21,13 @@ import * as wording from './wording.js';
 import * as names from './names.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
+import * as objects from './objects.js';
 import * as shownModel from './shown.js';
 import * as mod from './mod.js';
 import * as inUse from './in-use.js';
 import { VirtualTable } from './table.js';
 import { Transcript } from './transcript.js';
 import { Plan } from './plan.js';
-
-// The most links listed and drawn at once: a tag that every sector of a
-// full map carries links each to a thousand others, more than anyone
-// reads or can tell apart on the plan, at a node and a line each.
-const MOST_LINKS = 16;
 
 // `send(message)` sends what the user does; `schedule()` asks for the next
 // frame (a pane scrolled); `renderNow()` renders at once (a size observed,
@@ -44,7 +40,6 @@ function create(ui, { send, schedule, renderNow }) {
         scrolled: schedule,
     });
     // A wall's or a sprite's mark picks nothing yet: only a ring's or a label's sector is sent.
-    const sectorOf = (target) => (target && target.kind === 'sector' ? target.index : null);
     const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines, legend: ui.planLegend }, {
         box: (width, height) => {
             send({ type: 'resized', width, height, ratio: window.devicePixelRatio || 1 });
@@ -53,12 +48,9 @@ function create(ui, { send, schedule, renderNow }) {
         zoom: (factor, x, y) => send({ type: 'zoomed', factor, x, y }),
         pan: (dx, dy) => send({ type: 'panned', dx, dy }),
         fit: () => send({ type: 'fitted' }),
-        pointed: (target) => send({ type: 'pointed', sector: sectorOf(target) }),
-        clicked: (target) => {
-            if (sectorOf(target) !== null) {
-                send({ type: 'clicked', sector: target.index });
-            }
-        },
+        // A mark is a sector's number, or a target of any kind ({ kind, index }).
+        pointed: (mark) => send(typeof mark === 'object' && mark !== null ? { type: 'pointed', object: mark } : { type: 'pointed', sector: mark }),
+        clicked: (mark) => send(typeof mark === 'object' && mark !== null ? { type: 'clicked', target: mark } : { type: 'clicked', sector: mark }),
         // A new colour scheme: the next frame draws the plan in its colours.
         restyled: schedule,
     });
@@ -67,19 +59,22 @@ function create(ui, { send, schedule, renderNow }) {
     // What the last frame wrote, so that the next writes only what changed.
     const last = { shown: null, picked: null, shownIndex: -1, areaShown: false, focus: 0, laid: null, belowHidden: true, mapsShown: -1, mode: 'lotag', allMaps: false, values: {}, tagValues: null };
 
-    // A row of the table of matches chosen picks its sector, as its report line does.
+    const objectOf = (row) => (row ? { kind: row.kind, index: row.index } : null);
+    const isPicked = (kind, index) => last.picked !== null && last.picked.kind === kind && last.picked.index === index;
     const resultsTable = new VirtualTable(ui.resultsBox, ui.results, {
         sorted: sortedBy('sort'),
-        chose: (row) => send({ type: 'chose-line', line: row.index }),
-        pointed: (row) => send({ type: 'pointed', sector: row ? row.sector : null }),
+        pointed: (row) => send({ type: 'pointed', object: objectOf(row) }),
+        chose: (row) => send({ type: 'chose-object', object: objectOf(row) }),
         scrolled: schedule,
-        key: (row) => row.search + ' ' + row.sector,
+        key: (row) => row.search + ' ' + row.kind + ' ' + row.index,
         label: labels.resultRow,
-        selected: (row) => row.sector === last.picked,
+        selected: (row) => isPicked(row.kind, row.index),
         decorate: (element, row) => {
             dom.setAttr(element, 'data-search', row.search);
+            dom.setAttr(element, 'data-kind', row.kind);
+            dom.setAttr(element, 'data-index', row.index);
             dom.setAttr(element, 'data-sector', row.sector);
-            dom.setClass(element, 'picked', row.sector === last.picked);
+            dom.setClass(element, 'picked', isPicked(row.kind, row.index));
         },
     });
     resultsTable.setColumns(columns.RESULTS);
@@ -97,7 +92,13 @@ function create(ui, { send, schedule, renderNow }) {
                 dom.setAttr(element, 'data-field', row.field);
                 dom.setAttr(element, 'data-value', row.value);
                 dom.setAttr(element, 'data-count', row.count);
+                dom.setAttr(element, 'data-walls', row.walls);
+                dom.setAttr(element, 'data-sprites', row.sprites);
                 dom.setAttr(element, 'data-maps', row.maps);
+                // A value one object carries: that object, and its map in the all-maps scope.
+                dom.setAttr(element, 'data-kind', row.kind);
+                dom.setAttr(element, 'data-index', row.index);
+                dom.setAttr(element, 'data-map', row.map);
             },
         });
         tagTables[field].setColumns(columns.tagColumns(field, false));
@@ -113,7 +114,10 @@ function create(ui, { send, schedule, renderNow }) {
             dom.setAttr(element, 'data-map', row.name);
             dom.setAttr(element, 'data-matches', row.matches);
             dom.setAttr(element, 'data-sectors', row.sectors === null ? 0 : row.sectors);
+            dom.setAttr(element, 'data-walls', row.walls === null ? 0 : row.walls);
+            dom.setAttr(element, 'data-sprites', row.sprites === null ? 0 : row.sprites);
             dom.setAttr(element, 'data-outcome', row.outcome);
+            dom.setAttr(element, 'data-sprite-table', row.spriteTable);
             dom.setClass(element, 'shown', row.index === last.shownIndex);
         },
     });
@@ -128,14 +132,7 @@ function create(ui, { send, schedule, renderNow }) {
         }
     });
 
-    // A linked sector's button and a changed sector's stand for what they choose.
-    const linkOf = new WeakMap();
-    ui.links.addEventListener('click', (event) => {
-        const button = dom.closest(event, 'button', ui.links);
-        if (button && linkOf.has(button)) {
-            send(Object.assign({ type: 'chose-sector' }, linkOf.get(button)));
-        }
-    });
+    // A changed sector's button stands for what it chooses.
     const changeOf = new WeakMap();
     ui.changes.addEventListener('click', (event) => {
         const button = dom.closest(event, 'button', ui.changes);
@@ -180,8 +177,10 @@ function create(ui, { send, schedule, renderNow }) {
     }
 
     // What the run did, in words, with the hooks for automation: one
-    // child per search that ran, or the reason a map was refused.
-    function renderStatus(state, run) {
+    // child per search that ran, with the walls and sprites that carry its
+    // value, and one where the sprite table was read in part; or the
+    // reason a map was refused.
+    function renderStatus(state, run, rows) {
         if (state.failure) {
             dom.setAttr(ui.status, 'data-status', 'error');
             dom.setAttr(ui.status, 'data-outcome', null);
@@ -198,15 +197,20 @@ function create(ui, { send, schedule, renderNow }) {
         const parts = run.searches.filter(Boolean).map((search) => {
             const own = state.answers[search.field];
             const signed = wording.signedForm(search);
-            return { search, outcome: wording.searchOutcome(search), words: wording.searchWords(search, own, state.mode), signed };
+            const counts = Object.assign(rows.counts(search.field), { sector: search.lines });
+            return { search, outcome: wording.searchOutcome(search), words: wording.searchWords(search, own, state.mode, counts), signed, counts };
         });
-        dom.setChildren(ui.status, JSON.stringify(parts), () =>
-            parts.map(({ search, outcome, words, signed }) => {
+        const sprites = run.spriteRead;
+        const spriteWords = sprites ? wording.spriteTable(sprites.table, sprites.count, sprites.records, 'full') : null;
+        dom.setChildren(ui.status, JSON.stringify([parts, spriteWords]), () => {
+            const items = parts.map(({ search, outcome, words, signed, counts }) => {
                 const item = dom.make('p', {
                     'data-search': search.field,
                     'data-outcome': outcome,
                     'data-value': search.hasValue ? search.value : '',
                     'data-lines': search.lines,
+                    'data-walls': counts.wall,
+                    'data-sprites': counts.sprite,
                     'data-carried': search.hasValue && !search.readNumber ? 'true' : null,
                 }, [words]);
                 // A tag known by its unsigned form: the same 16 bits as a signed number.
@@ -216,8 +220,12 @@ function create(ui, { send, schedule, renderNow }) {
                     item.append(wording.suggestionWords(search, signed), suggest);
                 }
                 return item;
-            }),
-        );
+            });
+            if (spriteWords) {
+                items.push(dom.make('p', { 'data-sprite-table': sprites.table }, [spriteWords]));
+            }
+            return items;
+        });
     }
 
     function renderCommand(state, name) {
@@ -239,8 +247,21 @@ function create(ui, { send, schedule, renderNow }) {
         }
         dom.setHidden(ui.planView, false);
         // One line to each linked sector listed, whichever tags it shares.
-        const linked = [...new Set(links.slice(0, MOST_LINKS).map((link) => link.sector))];
-        plan.render({ run, found, marked, view: state.view, box: state.box, picked, linked, held, layout: state.core.layout });
+        const linked = shownModel.linkedSectors(links);
+        plan.render({
+            run,
+            found,
+            marked,
+            view: state.view,
+            box: state.box,
+            picked: shownModel.sectorPicked(picked),
+            linked,
+            held,
+            layout: state.core.layout,
+            matchedWalls: shownModel.wallMarks(shown),
+            matchedSprites: shownModel.spriteMarks(shown),
+            pickedObject: picked && picked.kind !== 'sector' ? picked : null,
+        });
         const words = wording.planCaption(run.wallCount, found.size, marked.placed.length);
         // The colours' key, for the searches that found something.
         dom.setChildren(ui.caption, words + found.kinds.join(), () => {
@@ -261,27 +282,52 @@ function create(ui, { send, schedule, renderNow }) {
             });
         });
         for (const [sector, item] of unplaced) {
-            dom.setClass(item, 'picked', sector === picked);
+            dom.setClass(item, 'picked', isPicked('sector', sector));
         }
         dom.setProperty(ui.zoomMatches, 'disabled', marked.placed.length === 0);
     }
 
+    // The picked object's links, by value, the values fewest objects carry
+    // first, each named with how many carry it; each entry picks its object.
+    const linkOf = new WeakMap();
+    ui.links.addEventListener('click', (event) => {
+        const item = dom.closest(event, 'li', ui.links);
+        if (item && linkOf.has(item)) {
+            send({ type: 'chose-object', object: linkOf.get(item) });
+        }
+    });
+
     function renderLinks(picked, links) {
         dom.setHidden(ui.linksArea, picked === null);
-        const listed = links.slice(0, MOST_LINKS);
-        dom.setChildren(ui.links, picked + ':' + links.length + ':' + listed.map((link) => link.field + link.sector).join(), () => {
-            // Each chosen as its report line is; the search for the shared tag lists one it does not.
-            const items = listed.map((link) => {
-                const button = dom.make('button', { type: 'button', class: 'link' }, [wording.link(link.sector, link.field, link.value)]);
-                linkOf.set(button, { sector: link.sector, field: link.field, value: link.value });
-                return dom.make('li', { 'data-sector': link.sector, 'data-field': link.field }, [button]);
-            });
-            if (links.length > listed.length) {
-                items.push(dom.make('li', { class: 'more' }, [wording.moreLinks(links.length - listed.length)]));
+        const key = picked === null ? '' : JSON.stringify([picked, links.more, links.groups.map((group) => [group.field, group.value, group.carriers, group.objects, group.more])]);
+        dom.setChildren(ui.links, key, () => {
+            const parts = [];
+            for (const group of links.groups) {
+                parts.push(dom.make('p', { class: 'link-group', 'data-field': group.field, 'data-value': group.value }, [wording.linkGroup(group.field, group.value, group.carriers)]));
+                const items = group.objects.map((one) => {
+                    const own = one.own ? (one.kind === 'wall' ? 'its wall' : 'standing in it') : null;
+                    const item = dom.make('li', {
+                        'data-kind': one.kind,
+                        'data-index': one.index,
+                        'data-field': group.field,
+                        'data-value': group.value,
+                        'data-sector': one.kind === 'sector' ? one.index : null,
+                        'data-via': own ? 'true' : null,
+                    }, [dom.make('button', { type: 'button' }, [wording.objectName(one.kind, one.index) + (own ? ', ' + own : '')])]);
+                    linkOf.set(item, { kind: one.kind, index: one.index });
+                    return item;
+                });
+                if (group.more) {
+                    items.push(dom.make('li', { class: 'more' }, [wording.moreInGroup(group.more)]));
+                }
+                parts.push(dom.make('ul', {}, items));
             }
-            return items;
+            if (links.more) {
+                parts.push(dom.make('p', { class: 'more' }, [wording.moreGroups(links.more)]));
+            }
+            return parts;
         });
-        dom.setText(ui.linksTitle, wording.linksTitle(picked, links.length));
+        dom.setText(ui.linksTitle, picked === null ? '' : wording.linksTitle(picked.kind, picked.index, links.groups.length));
     }
 
     // The tags in use, of the shown map or of every map, and the lowest
@@ -291,10 +337,10 @@ function create(ui, { send, schedule, renderNow }) {
         dom.setHidden(ui.tags, !all && !mapLoaded);
         dom.setClass(ui.tags, 'every-map', all);
         dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
-        dom.setText(ui.tagsHint, wording.tagsHint(all));
-        for (const field of results.FIELDS) {
+        dom.setText(ui.tagsHint, wording.tagsHint(all, state.tagsSingle));
+        for (const field of objects.FIELDS) {
             const table = tagTables[field];
-            table.setColumns(columns.tagColumns(field, all));
+            table.setColumns(inUse.columnsOf(state, field));
             const rows = inUse.tagRows(state, field);
             if (table.rows !== rows) {
                 table.measure(true);
@@ -308,6 +354,11 @@ function create(ui, { send, schedule, renderNow }) {
             dom.setText(element, wording.freeText(free));
             dom.setAttr(element, 'data-value', free === undefined || free === null ? null : free);
         }
+        // Free in both fields, whichever its objects read it from: a new link's value.
+        const any = inUse.freeValue(state, 'any');
+        dom.setText(ui.freeAnyWords, wording.freeWords('any', all));
+        dom.setText(ui.freeAny, wording.freeText(any));
+        dom.setAttr(ui.freeAny, 'data-value', any === undefined || any === null ? null : any);
     }
 
     // The table of matches and the tags in use: below the first screen.
@@ -335,17 +386,19 @@ function create(ui, { send, schedule, renderNow }) {
         const read = mod.readCount(state);
         dom.setAttr(ui.maps, 'data-searched', read === state.listed.length ? 'all' : read);
         dom.setProperty(ui.mapsOnlyFound, 'checked', state.mapsOnlyFound);
-        mapsTable.setColumns(columns.mapColumns(state.mode));
+        mapsTable.setColumns(mod.mapColumns(state));
         const rows = mod.listRows(state);
         mapsTable.show(rows, state.mapsSort, last.mapsShown !== state.shown);
         last.mapsShown = state.shown;
         dom.setProperty(ui.mapsFilter, 'value', state.mapsFilter);
         dom.setText(ui.mapsFiltered, filter.filterWords(rows.length, mod.unfilteredCount(state), state.mapsFilter));
         const total = mod.totals(state);
-        dom.setText(ui.mapsTotal, wording.mapsTotal(total.maps, total.found, total.sectors, total.anyNumber));
+        dom.setText(ui.mapsTotal, wording.mapsTotal(total.maps, total.found, total.sectors, total.anyNumber, total));
         dom.setAttr(ui.mapsTotal, 'data-maps', total.maps);
         dom.setAttr(ui.mapsTotal, 'data-found', total.found);
         dom.setAttr(ui.mapsTotal, 'data-sectors', total.sectors);
+        dom.setAttr(ui.mapsTotal, 'data-walls', total.walls);
+        dom.setAttr(ui.mapsTotal, 'data-sprites', total.sprites);
         dom.setProperty(ui.copyAll, 'disabled', read === 0);
         dom.setProperty(ui.csvAll, 'disabled', read === 0);
     }
@@ -401,15 +454,16 @@ function create(ui, { send, schedule, renderNow }) {
             how = asking.standing(asked, {
                 picked: state.maps.length > 0,
                 located: asking.locate(asked, state.maps),
-                shownIsAsked: asked.shown && Boolean(entry) && entry.path === asked.map && state.chosen === asked.sector,
-                listed: !shown || shown.found.has(asked.sector),
+                shownIsAsked: asked.shown && Boolean(entry) && entry.path === asked.map && shownModel.sameObject(state.chosen, asked.object),
+                // A sector is listed where the search lists it; a wall or a sprite, where the map holds it.
+                listed: !shown || !asked.object || (asked.object.kind === 'sector' ? shown.found.has(asked.object.index) : shownModel.chosenOf(state, shown) !== null),
             });
         }
         const words = asked ? asking.askedWords(Object.assign({}, asked, { map: names.shown(asked.map) }), how) : '';
         dom.setHidden(ui.asked, words === '');
         dom.setText(ui.asked, words);
         dom.setAttr(ui.asked, 'data-map', words ? asked.map : null);
-        dom.setAttr(ui.asked, 'data-sector', words && asked.sector !== undefined ? asked.sector : null);
+        dom.setAttr(ui.asked, 'data-sector', words && asked.object && asked.object.kind === 'sector' ? asked.object.index : null);
         dom.setAttr(ui.asked, 'data-standing', words ? how : null);
     }
 
@@ -452,9 +506,9 @@ function create(ui, { send, schedule, renderNow }) {
         const picked = shownModel.pickedOf(state, shown);
         last.picked = picked;
         const line = shownModel.lineOf(state, shown);
-        const links = shownModel.linksOf(shown.index, picked);
+        const links = shownModel.linksOf(shown.objects, picked);
 
-        renderStatus(state, run);
+        renderStatus(state, run, shownModel.matchRows(shown));
         renderCommand(state, shown.name);
         transcript.holdSpans(held);
         if (newRun) {
@@ -463,11 +517,13 @@ function create(ui, { send, schedule, renderNow }) {
         }
         transcript.choose(line, state.focus !== last.focus);
         last.focus = state.focus;
-        transcript.markPicked(picked);
+        transcript.markPicked(shownModel.sectorPicked(picked));
         transcript.frame();
         // A refused map has no plan to zoom and no lines to point at or list.
         dom.setClass(ui.area, 'refused', !loaded(run));
         dom.setClass(ui.area, 'no-lines', run.lineCount === 0);
+        // The table of matches lists walls and sprites where no line lists a sector.
+        dom.setClass(ui.area, 'no-matches', shownModel.matchRows(shown).length === 0);
         renderPlan(state, shown, picked, held, links);
         renderLinks(picked, links);
         if (held) {

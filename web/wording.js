@@ -89,8 +89,11 @@ function signedForm(search) {
     return search.hasValue && search.value > TAG_MAX && search.value <= 2 * TAG_MAX + 1 ? search.value - 65536 : null;
 }
 
-// The words for a search; `own` is its own answer as typed, `mode` the run's.
-function searchWords(search, own, mode) {
+// The words for a search; `own` is its own answer as typed, `mode` the
+// run's; `counts` ({ sector, wall, sprite }), where given, the objects of
+// each kind that carry its value: the console lists sectors, the page
+// every kind.
+function searchWords(search, own, mode, counts) {
     const name = search.field + ' search';
     const outcome = searchOutcome(search);
     const typed = own.trim();
@@ -104,13 +107,15 @@ function searchWords(search, own, mode) {
     } else if (search.field === 'lotag' && mode === 'both' && !typed) {
         source = ' The lotag field is blank, so the console read on to the next line: the number is the hitag field’s.';
     }
+    const carriers = counts ? 'no sector, wall or sprite' : 'no sector';
     if (outcome === 'out-of-range') {
-        return 'The ' + name + ' compared ' + search.value + ', outside −32768 to 32767: no sector can carry it.' + source;
+        return 'The ' + name + ' compared ' + search.value + ', outside −32768 to 32767: ' + carriers + ' can carry it.' + source;
     }
+    const others = counts && (counts.wall || counts.sprite) ? ': ' + kindsCarry(search.field, search.value, counts) : '';
     if (outcome === 'none') {
-        return 'The ' + name + ' for ' + search.value + ': no sector carries it.' + source;
+        return 'The ' + name + ' for ' + search.value + (others ? ' listed no sector' + others : ': ' + carriers + ' carries it') + '.' + source;
     }
-    return 'The ' + name + ' for ' + search.value + ' listed ' + countOf(search.lines, 'sector') + '.' + source;
+    return 'The ' + name + ' for ' + search.value + ' listed ' + countOf(search.lines, 'sector') + others + '.' + source;
 }
 
 function suggestionWords(search, signed) {
@@ -170,11 +175,12 @@ function commandPieces(name, mode, answers) {
 
 // The list of maps' total: how many of the maps searched have a sector
 // found, and how many sectors that is.
-function mapsTotal(maps, found, sectors, anyNumber) {
+function mapsTotal(maps, found, sectors, anyNumber, kinds) {
     if (!anyNumber) {
         return countOf(maps, 'map') + ' searched; no number read yet';
     }
-    return grouped(found) + ' of ' + countOf(maps, 'map') + ', ' + countOf(sectors, 'sector');
+    const others = kinds && (kinds.walls || kinds.sprites) ? ' (and ' + kindsCounted({ wall: kinds.walls, sprite: kinds.sprites }) + ')' : '';
+    return grouped(found) + ' of ' + countOf(maps, 'map') + ', ' + countOf(sectors, 'sector') + others;
 }
 
 function reading(done, total) {
@@ -204,6 +210,71 @@ function change(kind, name, searched, before, after) {
     }
     const counts = before !== null && after !== null ? grouped(before) + ' → ' + countOf(after, 'sector') : found(before) + ' → ' + found(after);
     return name + ': ' + searched + ', ' + counts;
+}
+
+// The kinds of object, as the page names them, one and many.
+const KIND_WORDS = { sector: ['sector', 'sectors'], wall: ['wall', 'walls'], sprite: ['sprite', 'sprites'] };
+
+// An object by its kind and index: "wall 12".
+function objectName(kind, index) {
+    return KIND_WORDS[kind][0] + ' ' + index;
+}
+
+// "a", "a and b", "a, b and c".
+function listed(parts) {
+    return parts.length < 2 ? parts.join('') : parts.slice(0, -1).join(', ') + ' and ' + parts[parts.length - 1];
+}
+
+// How many objects of each kind carry a value ({ sector, wall, sprite }),
+// the kinds none of carry it left out: "3 sectors, 1 wall and 2 sprites";
+// '' where none does.
+function kindsCounted(counts) {
+    return listed(Object.keys(KIND_WORDS).filter((kind) => counts[kind]).map((kind) => countOf(counts[kind], ...KIND_WORDS[kind])));
+}
+
+// "3 sectors, 1 wall and 2 sprites carry lotag 5"; "1 wall carries hitag 2".
+function kindsCarry(field, value, counts) {
+    const total = Object.keys(KIND_WORDS).reduce((sum, kind) => sum + (counts[kind] || 0), 0);
+    return kindsCounted(counts) + (total === 1 ? ' carries ' : ' carry ') + field + ' ' + value;
+}
+
+// How a map's sprite table was read, where it was not read whole or
+// found absent or empty: the table cut inside its records, or a count
+// above the most a map holds (`count` the count the file holds,
+// `records` the whole records read); null for a table read as it is.
+function spriteTable(table, count, records, form) {
+    if (table === 'cut') {
+        return form === 'short'
+            ? 'sprites cut: ' + grouped(records) + ' of ' + grouped(count)
+            : 'The sprite table is cut short: the file ends inside its records, and holds ' + grouped(records) + ' whole of the ' + countOf(count, 'sprite') + ' its count names; the page reads those.';
+    }
+    if (table === 'over-capacity') {
+        return form === 'short'
+            ? 'sprites over 4,096: ' + grouped(count)
+            : 'The sprite table’s count is ' + grouped(count) + ', over the 4,096 a map holds: the page reads the first ' + countOf(records, 'sprite') + ' and nothing after them.';
+    }
+    return null;
+}
+
+// A group of the picked object's links: a value and how many objects of
+// the map carry it.
+function linkGroup(field, value, carriers) {
+    return field + ' ' + value + ', which ' + countOf(carriers, 'object') + ' carry';
+}
+
+function moreInGroup(count) {
+    return 'and ' + grouped(count) + ' more';
+}
+
+function moreGroups(count) {
+    return 'and ' + countOf(count, 'more value') + ' that more objects carry, not listed';
+}
+
+// The picked object's links' heading.
+function linksTitle(kind, index, groups) {
+    const name = objectName(kind, index);
+    const own = kind === 'sector' ? ', its walls and the sprites in it' : '';
+    return groups ? name[0].toUpperCase() + name.slice(1) + own + ' share tags with' : name[0].toUpperCase() + name.slice(1) + own + ' share no tag with any other object';
 }
 
 // A sector linked to the picked one by a tag they share.
@@ -263,23 +334,9 @@ function suggestion(field, signed) {
     return 'Search ' + field + ' ' + signed;
 }
 
-// The heading of the picked sector's links (`count` of them).
-function linksTitle(sector, count) {
-    if (sector === null) {
-        return '';
-    }
-    return count ? 'Sector ' + sector + ' shares a tag with' : 'Sector ' + sector + ' shares its tags with no other sector';
-}
-
-// The tags in use of the shown map or, `all`, of every map.
-function tagsHint(all) {
-    return all
-        ? 'Every value that the sectors of every map read carry, with their sectors and maps; choose one to search every map for it.'
-        : 'Every value that the loaded sectors carry, with its sector count; choose one to search for it.';
-}
-
+// The words of a lowest free value: of a field, or ('any') of both.
 function freeWords(field, all) {
-    return 'Lowest free ' + field + (all ? ' in every map' : '');
+    return (field === 'any' ? 'Lowest value free in both fields' : 'Lowest free ' + field) + (all ? ' in every map' : '');
 }
 
 // A free value: a number, null where every one is taken, undefined where nothing is in scope.
@@ -291,9 +348,44 @@ function sortTitle(title) {
     return 'Sort by ' + title;
 }
 
+function saved(rows) {
+    return 'Saved ' + countOf(rows, 'row') + ' and the header.';
+}
+
+// The maps that an export of every map could not read again: gone, or
+// changed since they were read.
+function staleMaps(paths) {
+    if (!paths.length) {
+        return '';
+    }
+    const named = paths.slice(0, 3).join(', ') + (paths.length > 3 ? ' and ' + grouped(paths.length - 3) + ' more' : '');
+    return ' The rows of ' + named + ' are left out: ' + (paths.length === 1 ? 'that file is' : 'those files are') + ' gone or changed since they were read; read the files again.';
+}
+
+// What the tags in use list, and what choosing one does.
+function tagsHint(allMaps, single) {
+    if (single) {
+        return allMaps
+            ? 'The values that a single object of a map carries, map by map (links never cross maps): a link with one end, often a mistake.'
+            : 'The values that a single object carries, sector, wall or sprite: a link with one end, often a mistake.';
+    }
+    return allMaps
+        ? 'Every value that the sectors, walls and sprites of every map read carry, with how many of each and the maps; choose one to search every map for it.'
+        : 'Every value that the sectors, walls and sprites carry, with how many of each; choose one to search for it.';
+}
+
 export {
     KIND_NAMES,
     PLAN_LEGEND,
+    KIND_WORDS,
+    objectName,
+    kindsCounted,
+    kindsCarry,
+    spriteTable,
+    linkGroup,
+    moreInGroup,
+    moreGroups,
+    linksTitle,
     grouped,
     countOf,
     clock,
@@ -322,9 +414,10 @@ export {
     notStarted,
     NO_PLAN,
     suggestion,
-    linksTitle,
     tagsHint,
     freeWords,
+    saved,
+    staleMaps,
     freeText,
     sortTitle,
 };

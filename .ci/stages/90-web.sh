@@ -64,6 +64,8 @@ web_tests=(
     "designer_test.mjs --page"
     # The plan: walls as lines, shapes in forced colours, Save the plan, print; plan.js alone.
     "plan_test.mjs --page --examples"
+    # Sectors, walls and sprites: every hook of every kind, on maps with each edge of the sprite table.
+    "kinds_test.mjs --page --tool"
     # The costs on the largest maps in each browser, failing where one is over twice its target; last, on a quiet machine.
     "bench.mjs --page --limits"
 )
@@ -76,10 +78,14 @@ for script in tests/web/*_test.mjs; do
 done
 checks_done "browser tests: ${listed% }"
 
+# The page's pure modules on small tables of their own, in node, before
+# any browser starts: a fault in their logic is told here, by name.
+echo "--- node --test tests/web/unit/"
+node --test tests/web/unit/
+checks_done "the page's modules: their unit tests passed"
+
 # The browsers are the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
-# The page's pure modules under node's own test runner, before any browser.
-node --test tests/web/unit/
 # The test scripts side by side, each in each browser, each run with a
 # browser of its own and its output kept apart; then the benchmark, alone,
 # on a quiet machine, in every browser one after the other.

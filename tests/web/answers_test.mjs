@@ -71,8 +71,8 @@ const cellsOf = (page, selector) =>
             return Object.fromEntries([...row.cells].map((cell, k) => [names[k], cell.textContent]));
         }),
     );
-// A row of #results: its search, sector, walls, first wall's x and y, lotag and hitag.
-const match = (search, sector, walls, x, y, lotag, hitag) => ({ search, sector, walls, x, y, lotag, hitag });
+// A row of #results: its search, kind, index, sector, walls, x and y, lotag and hitag.
+const match = (search, kind, index, sector, walls, x, y, lotag, hitag) => ({ search, kind, index, sector, walls, x, y, lotag, hitag });
 
 const child = (search, outcome, value, lines, carried = false, suggest = null) => ({ search, outcome, value, lines: String(lines), carried, suggest });
 
@@ -148,10 +148,11 @@ try {
         await search(page, 'both', { lotag: '5', hitag: '-25536' });
         const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => [tr.dataset.search, tr.dataset.sector]));
         assert.deepEqual(rows, [['lotag', '0'], ['lotag', '2'], ['hitag', '3']]);
+        // Each row a sector's (the walls carry no tag but 0, and the file ends before a sprite count).
         assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [
-            match('lotag', '0', '4', '0', '0', '5', '5'),
-            match('lotag', '2', '2', '', '', '5', '1'),
-            match('hitag', '3', '2', '64', '64', '1', '-25536'),
+            match('lotag', 'sector', '0', '0', '4', '0', '0', '5', '5'),
+            match('lotag', 'sector', '2', '2', '2', '', '', '5', '1'),
+            match('hitag', 'sector', '3', '3', '2', '64', '64', '1', '-25536'),
         ]);
         await page.evaluate(() => {
             navigator.clipboard.writeText = (text) => {
@@ -163,7 +164,7 @@ try {
         await page.waitForFunction(() => window.copiedText !== undefined);
         assert.equal(
             await page.evaluate(() => window.copiedText),
-            'search\tsector\twalls\tx\ty\tlotag\thitag\nlotag\t0\t4\t0\t0\t5\t5\nlotag\t2\t2\t\t\t5\t1\nhitag\t3\t2\t64\t64\t1\t-25536\n',
+            'search\tkind\tindex\tsector\twalls\tx\ty\tlotag\thitag\nlotag\tsector\t0\t0\t4\t0\t0\t5\t5\nlotag\tsector\t2\t2\t2\t\t\t5\t1\nhitag\tsector\t3\t3\t2\t64\t64\t1\t-25536\n',
         );
         // Sorted by a column, a line without co-ordinates last either way.
         const order = async () => {
@@ -180,7 +181,7 @@ try {
         assert.equal((await downloaded(page, '#csv', downloads)).toString('utf8'), 'tagged-tagfind.csv');
         assert.equal(
             readFileSync(join(downloads, 'tagged-tagfind.csv'), 'utf8'),
-            'search,sector,walls,x,y,lotag,hitag\r\nlotag,0,4,0,0,5,5\r\nlotag,2,2,,,5,1\r\nhitag,3,2,64,64,1,-25536\r\n',
+            'search,kind,index,sector,walls,x,y,lotag,hitag\r\nlotag,sector,0,0,4,0,0,5,5\r\nlotag,sector,2,2,2,,,5,1\r\nhitag,sector,3,3,2,64,64,1,-25536\r\n',
         );
     });
 
@@ -311,7 +312,10 @@ try {
         const tool = await runTool(options.tool, work, 'huge.map', 'lotag', { lotag: '5' });
         assert.equal(await page.$eval('#report', (report) => report.textContent), tool.stdout.toString('utf8'));
         assert.deepEqual((await status(page)).searches, [child('lotag', 'listed', '5', 2)]);
-        assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [match('lotag', '0', '4', '0', '0', '5', '5'), match('lotag', '2', '2', '', '', '5', '1')]);
+        assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [
+            match('lotag', 'sector', '0', '0', '4', '0', '0', '5', '5'),
+            match('lotag', 'sector', '2', '2', '2', '', '', '5', '1'),
+        ]);
     });
 
     // The map itself never goes into the address. Through a reload Chromium

@@ -4,9 +4,10 @@
 // lines, for walking them with the arrow keys and for a resize, the time
 // from the input event (its time stamp) until the frame that shows what it
 // changed is painted, and the longest task meanwhile; and the page's DOM
-// nodes. Two maps: the full map (1,024 sectors of 8 walls, every sector
-// listed by both searches) and the worst case (every sector spanning all
-// 8,192 walls); 200 such maps picked at once, each searched again on every
+// nodes. Two maps: the full map (1,024 sectors of 8 walls and 4,096
+// sprites, every sector, wall and sprite found by both searches) and the
+// worst case (every sector spanning all 8,192 walls, and as many sprites);
+// 200 such maps picked at once, each searched again on every
 // keystroke; and a mod, 2,000 of them as a folder: the time to every row and
 // every map's tags, a keystroke's time to every row, and the tab's memory
 // per map.
@@ -17,10 +18,11 @@
 // given); their figures are printed side by side. With --limits it fails
 // where a time is over twice its target in any of them (one frame, 16 ms,
 // from a keystroke to its frame painted, the median of 40; 50 ms for the
-// pick and for any task; 2 s for the mod's maps, 50 ms for a keystroke's
-// rows), as the browser stage runs it on a shared machine, or where the
-// page holds more than 3,000 nodes or the mod more than 64 KB a map. A
-// figure without a target is reported.
+// pick and for any task; 4 s for the mod's maps, 100 ms for any task
+// while they are read and for a keystroke's rows), as the browser stage
+// runs it on a shared machine, or where the page holds more than 3,000
+// nodes or the mod more than 64 KB a map. A figure without a target is
+// reported.
 //
 // How the page is measured, the same in both browsers: a frame is painted
 // when the browser has run its animation frame callbacks and the rendering
@@ -43,7 +45,9 @@ if (!options.page) {
     process.exit(2);
 }
 
-export const TARGETS = { keystroke: 16, pick: 50, task: 50, nodes: 3000, modPick: 2000, modKeystroke: 50, modKiB: 64 };
+// A mod's maps are full ones, walls and sprites included: 2,000 of them are
+// 967 MB to read, and each map's every kind indexed.
+export const TARGETS = { keystroke: 16, pick: 50, task: 50, nodes: 3000, modPick: 4000, modTask: 100, modKeystroke: 100, modKiB: 64 };
 const MOD_MAPS = 2000;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => {
@@ -360,7 +364,7 @@ async function measurePick(browser, path) {
     };
 }
 
-// Many maps: 200 of 300 KB picked at once, then keystrokes; the time from
+// Many maps: 200 of 483 KB picked at once, then keystrokes; the time from
 // each keystroke until every map has been searched again (#maps says so),
 // the longest task meanwhile, and the nodes with a row per map.
 async function measureMaps(browser, paths) {
@@ -454,7 +458,7 @@ function tabGrowth(browserPid, before) {
     return grown;
 }
 
-// A mod: `count` maps of 300 KB in a folder, picked with the folder input.
+// A mod: `count` maps of 483 KB in a folder, picked with the folder input.
 // From the input's change event: the time until every row has its count and
 // the tags of every map are listed (#scope "all"), and the longest task
 // meanwhile; then the time from each keystroke until every row's count
@@ -714,7 +718,7 @@ for (const engine of BROWSERS) {
     const maps = figures.maps || { allSearched: NaN, allSearchedMost: NaN, longest: NaN, rows: 0, nodes: 0, problems: ['no list of maps'] };
     const mod = figures.mod || { pickToAll: NaN, readingLongest: NaN, keystroke: NaN, keystrokeMost: NaN, keystrokeLongest: NaN, rows: 0, nodes: 0, perMapKiB: NaN, problems: ['no table of a mod'] };
     console.log(
-        `  200 maps of 300 KB: every map searched again ${ms(maps.allSearched)} ms after a keystroke (median; at most ${ms(maps.allSearchedMost)}; target 200), ` +
+        `  200 maps of 483 KB: every map searched again ${ms(maps.allSearched)} ms after a keystroke (median; at most ${ms(maps.allSearchedMost)}; target 200), ` +
             `longest task ${task(maps.longest, figures[MAPS[0]].longTasks)} ms (target 50), ${maps.rows} rows, ${maps.nodes} DOM nodes`,
     );
     if (!(maps.allSearched <= 2 * 200) || !(maps.longest <= 2 * TARGETS.task) || maps.rows !== 200) {
@@ -724,11 +728,11 @@ for (const engine of BROWSERS) {
         over.push(`${engine}, 200 maps: ${problem}`);
     }
     console.log(
-        `  ${MOD_MAPS} maps of 300 KB: every row and every map's tags ${ms(mod.pickToAll)} ms after the pick (target ${TARGETS.modPick}), longest task while read ${task(mod.readingLongest, figures[MAPS[0]].longTasks)} ms (target ${TARGETS.task}); ` +
+        `  ${MOD_MAPS} maps of 483 KB: every row and every map's tags ${ms(mod.pickToAll)} ms after the pick (target ${TARGETS.modPick}), longest task while read ${task(mod.readingLongest, figures[MAPS[0]].longTasks)} ms (target ${TARGETS.modTask}); ` +
             `every row ${ms(mod.keystroke)} ms after a keystroke (median; at most ${ms(mod.keystrokeMost)}; target ${TARGETS.modKeystroke}), longest task ${task(mod.keystrokeLongest, figures[MAPS[0]].longTasks)} ms; ` +
             `${mod.rows} rows, ${mod.nodes} DOM nodes (target ${TARGETS.nodes}); the tab ${ms(mod.perMapKiB)} KiB a map (target ${TARGETS.modKiB})`,
     );
-    if (!(mod.pickToAll <= 2 * TARGETS.modPick) || !(mod.readingLongest <= 2 * TARGETS.task) || !(mod.keystroke <= 2 * TARGETS.modKeystroke) || mod.nodes > TARGETS.nodes || !(mod.perMapKiB <= TARGETS.modKiB) || mod.rows !== MOD_MAPS) {
+    if (!(mod.pickToAll <= 2 * TARGETS.modPick) || !(mod.readingLongest <= 2 * TARGETS.modTask) || !(mod.keystroke <= 2 * TARGETS.modKeystroke) || mod.nodes > TARGETS.nodes || !(mod.perMapKiB <= TARGETS.modKiB) || mod.rows !== MOD_MAPS) {
         over.push(`${engine}, ${MOD_MAPS} maps: ${ms(mod.pickToAll)} ms to every row, longest task ${ms(mod.readingLongest)} ms, keystroke ${ms(mod.keystroke)} ms, ${mod.nodes} nodes, ${ms(mod.perMapKiB)} KiB a map, ${mod.rows} rows`);
     }
     for (const problem of mod.problems) {

@@ -46,7 +46,9 @@ writeFileSync(join(mod, 'a53', 'start.map'), mapFile({
     walls: range(53).flatMap((i) => square(-20000 + 2048 * (i % 8), -9000 + 2048 * Math.floor(i / 8))),
 }));
 const MOD_MAPS = 29;
-const START_HITAGS = 53;
+// Its hitags in use: 1 to 53, and 0, which its walls carry; its lotags 1 and 0.
+const START_HITAGS = 54;
+const START_LOTAGS = 2;
 // lotag 1 lists start.map's 53 sectors, hitag 3 its sector 2 once more.
 const START_MATCHES = 54;
 
@@ -165,7 +167,7 @@ try {
             }
             return out;
         }, LISTS);
-    const WHOLE = { maps: { rows: MOD_MAPS, whole: true }, results: { rows: START_MATCHES, whole: true }, lotags: { rows: 1, whole: true }, hitags: { rows: START_HITAGS, whole: true } };
+    const WHOLE = { maps: { rows: MOD_MAPS, whole: true }, results: { rows: START_MATCHES, whole: true }, lotags: { rows: START_LOTAGS, whole: true }, hitags: { rows: START_HITAGS, whole: true } };
 
     await check(`printed, the list of ${MOD_MAPS} maps, the ${START_MATCHES} matches and the ${START_HITAGS} hitags show every row, and no button; on screen again, a box's worth`, async (page) => {
         await modShown(page);
@@ -336,7 +338,7 @@ try {
     const FORMULAS = ['=HYPERLINK("x","click").map', '+a.map', '-b.map', '@c.map', '\tt.map', '\rr.map'];
     const formulas = namedFolder('formulas', [...FORMULAS, 'plain.map']);
     // Each map's report line: lotag -1 searched, found in sector 0 of 4 walls at -1, -1.
-    const NUMBERS = ['lotag', '0', '4', '-1', '-1', '-1', '0'];
+    const NUMBERS = ['lotag', 'sector', '0', '0', '4', '-1', '-1', '-1', '0'];
     const quoted = (text) => '"' + text.replace(/"/g, '""') + '"';
 
     await check('every map\'s CSV and copy begin a formula-like name with a quote mark inside its quotes, and write the numbers as numbers', async (page) => {
@@ -345,7 +347,7 @@ try {
         const copied = await catchClipboard(page);
         const wanted = (separator) =>
             [
-                ['map', 'search', 'sector', 'walls', 'x', 'y', 'lotag', 'hitag'].join(separator),
+                ['map', 'search', 'kind', 'index', 'sector', 'walls', 'x', 'y', 'lotag', 'hitag'].join(separator),
                 ...[...FORMULAS, 'plain.map'].sort().map((name) => [FORMULAS.includes(name) ? quoted("'" + name) : name, ...NUMBERS].join(separator)),
             ];
         const csv = await downloadOf(page, '#csv-all');
@@ -353,7 +355,7 @@ try {
         const text = await copied('#copy-all');
         assert.deepEqual(text.split('\n'), [...wanted('\t'), '']);
         // The map's own: its numbers as they are.
-        assert.equal(await copied('#copy'), ['search\tsector\twalls\tx\ty\tlotag\thitag', NUMBERS.join('\t'), ''].join('\n'));
+        assert.equal(await copied('#copy'), ['search\tkind\tindex\tsector\twalls\tx\ty\tlotag\thitag', NUMBERS.join('\t'), ''].join('\n'));
     });
 
     // --- Names shown with what would hide in them.

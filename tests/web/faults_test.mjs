@@ -529,7 +529,8 @@ try {
     // --- After a refused map nothing of the one before it is left.
 
     await check('a refused map after a good one leaves none of its free values, tags, rows or marks', async (page) => {
-        // Lotags 1-3 and hitags 1-8 in use: 4 and 9 are free. Sector 2 has no wall in the plan.
+        // Lotags 1-3 and hitags 1-8 in use: 4 and 9 are free, and 9 in both
+        // fields; 0 in both, which the walls carry too. Sector 2 has no wall in the plan.
         const stocked = write('stocked.map', mapFile({
             sectors: [
                 { firstWall: 0, wallCount: 4, lotag: 1, hitag: 1 },
@@ -549,6 +550,7 @@ try {
                 return {
                     freeLotag: free('free-lotag'),
                     freeHitag: free('free-hitag'),
+                    freeAny: free('free-any'),
                     tags: document.querySelectorAll('#tags [data-field]').length,
                     rows: document.querySelectorAll('#results tbody tr[data-sector]').length,
                     marks: document.querySelectorAll('.match').length,
@@ -560,7 +562,8 @@ try {
         assert.deepEqual(await left(page), {
             freeLotag: { shown: '4', value: '4' },
             freeHitag: { shown: '9', value: '9' },
-            tags: 11,
+            freeAny: { shown: '9', value: '9' },
+            tags: 13,
             rows: 2,
             marks: 2,
         });
@@ -569,7 +572,7 @@ try {
         assert.equal(await page.$eval('#status', (element) => element.dataset.outcome), 'bad-version');
         const after = await left(page);
         const faults = [];
-        for (const [field, id, old] of [['freeLotag', '#free-lotag', '4'], ['freeHitag', '#free-hitag', '9']]) {
+        for (const [field, id, old] of [['freeLotag', '#free-lotag', '4'], ['freeHitag', '#free-hitag', '9'], ['freeAny', '#free-any', '9']]) {
             if (after[field].shown !== null && after[field].shown.includes(old)) {
                 faults.push(`${id} shows ${old}`);
             }
@@ -737,7 +740,7 @@ try {
             assert.ok(!savedName.includes('\uFFFD'), `the name holds U+FFFD: ${savedName}`);
             assert.ok(savedName.endsWith('-tagfind.csv'), `the name is ${savedName}`);
             assert.ok(savedName.startsWith([...base].slice(0, 8).join('')), `the name does not begin with the map's: ${savedName}`);
-            assert.match(readFileSync(join(folder, savedName), 'utf8'), /^search,sector,walls,x,y,lotag,hitag\r\nlotag,0,4,0,0,5,0\r\n$/);
+            assert.match(readFileSync(join(folder, savedName), 'utf8'), /^search,kind,index,sector,walls,x,y,lotag,hitag\r\nlotag,sector,0,0,4,0,0,5,0\r\n$/);
         });
     }
 

@@ -209,19 +209,28 @@ try {
         }
     });
 
+    // Per map (links never cross maps): the values one object of it carries,
+    // as map, field, value. In every map, lotag 1 is lone in a.map and in
+    // b.map though two maps carry it; lotag 3 in b.map though a.map's two
+    // sectors carry it too.
     const singles = [
-        ['map', [['lotag', 1, 1], ['lotag', 2, 1], ['hitag', 0, 1]]],
-        ['all', inAll.filter((row) => row[2] === 1).map((row) => row.slice(0, 3))],
+        ['map', [['lotag', 1], ['lotag', 2], ['hitag', 0]].map((row) => ['scope/a.map', ...row])],
+        ['all', [
+            ['scope/a.map', 'lotag', 1], ['scope/a.map', 'lotag', 2], ['scope/e.map', 'lotag', 7], ['scope/sub/b.map', 'lotag', 1], ['scope/sub/b.map', 'lotag', 3], ['scope/sub/b.map', 'lotag', 4],
+            ['scope/a.map', 'hitag', 0], ['scope/e.map', 'hitag', 3], ['scope/sub/b.map', 'hitag', 2], ['scope/sub/b.map', 'hitag', 5], ['scope/sub/b.map', 'hitag', 9],
+        ]],
     ];
     for (const [scopeValue, expected] of singles) {
-        await check(`#tags-single in scope ${scopeValue}: only the values one sector carries, and all again when cleared`, async (page) => {
+        await check(`#tags-single in scope ${scopeValue}: only the values one object of a map carries, and all again when cleared`, async (page) => {
             await pickFolder(page, scope);
             await chooseScope(page, scopeValue);
             const all = await tagsShown(page);
             await page.click('#tags-single');
             await frames(page);
-            assert.deepEqual((await tagsShown(page)).map((row) => row.slice(0, 3)), expected);
-            assert.deepEqual(await rowCounts(page), ['lotag', 'hitag'].map((field) => String(expected.filter((row) => row[0] === field).length + 1)));
+            const lone = await page.$$eval('#tags tr[data-field]', (rows) => rows.map((row) => [row.dataset.map ?? null, row.dataset.field, Number(row.dataset.value), Number(row.dataset.count)]));
+            // Each one sector's, in the map it is in; named only in the scope of every map.
+            assert.deepEqual(lone, expected.map(([map, field, value]) => [scopeValue === 'all' ? map : null, field, value, 1]));
+            assert.deepEqual(await rowCounts(page), ['lotag', 'hitag'].map((field) => String(expected.filter((row) => row[1] === field).length + 1)));
             await page.click('#tags-single');
             await frames(page);
             assert.deepEqual(await tagsShown(page), all);
@@ -450,14 +459,15 @@ try {
         return text.includes(separator) || /["\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
     };
     async function expectedExport(folder, mode, answers, separator, end, pathOf) {
-        const lines = [['map', 'search', 'sector', 'walls', 'x', 'y', 'lotag', 'hitag'].join(separator)];
+        const lines = [['map', 'search', 'kind', 'index', 'sector', 'walls', 'x', 'y', 'lotag', 'hitag'].join(separator)];
         for (const map of folder.maps) {
             if (map.outcome) {
                 continue;
             }
             for (const line of (await toolLines(folder, map, mode, answers)).lines) {
                 const sector = map.sectors[line.sector];
-                lines.push([pathOf(map), line.search, line.sector, line.walls, line.x, line.y, sector.lotag, sector.hitag].map((value) => field(value, separator)).join(separator));
+                // The mod's walls carry no tag but 0, and its maps end before a sprite count: sectors alone.
+                lines.push([pathOf(map), line.search, 'sector', line.sector, line.sector, line.walls, line.x, line.y, sector.lotag, sector.hitag].map((value) => field(value, separator)).join(separator));
             }
         }
         return lines.join(end) + end;
@@ -479,8 +489,8 @@ try {
             assert.equal(saved.name, 'mod-tagfind.csv');
             assert.equal(saved.text, await expectedExport(mod, mode, answers, ',', '\r\n', (map) => map.path));
             // The shown map's own exports keep their columns.
-            assert.match(await copy('#copy'), /^search\tsector\twalls\tx\ty\tlotag\thitag\n/);
-            assert.match((await downloadOf(page, '#csv')).text, /^search,sector,walls,x,y,lotag,hitag\r\n/);
+            assert.match(await copy('#copy'), /^search\tkind\tindex\tsector\twalls\tx\ty\tlotag\thitag\n/);
+            assert.match((await downloadOf(page, '#csv')).text, /^search,kind,index,sector,walls,x,y,lotag,hitag\r\n/);
         });
     }
 

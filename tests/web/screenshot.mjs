@@ -6,9 +6,11 @@
 //       [--width 1280] [--height 800] [--scheme light|dark]
 //       [--state before|search|refused|mod|all] [--whole] [--dir DIR | --out FILE.png]
 //
-// States: before a map; after the example search (lotag 1, then hitag 5);
-// after a refused map (a version-6 file); a small mod's folder searched for
-// hitag 3, with the tags of every map; `all` writes each.
+// States: before a map; after the example search (lotag 1, then hitag 5),
+// sector 1 chosen from the table of matches, with its links; after a
+// refused map (a version-6 file); a small mod's folder, its switches and
+// items too, searched for hitag 3, with the tags of every map; `all`
+// writes each.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -42,7 +44,7 @@ const work = mkdtempSync(join(tmpdir(), 'tagfind-web-shot-'));
 const refused = join(work, 'old.map');
 writeFileSync(refused, mapFile({ version: 6 }));
 const mod = join(work, 'mymod');
-writeMod(mod);
+writeMod(mod, 8, { kinds: true });
 
 const session = await launch();
 try {
@@ -58,6 +60,11 @@ try {
         } else if (state !== 'before') {
             await pickMap(page, resolve(options.map));
             await search(page, 'both', { lotag: '1', hitag: '5' });
+            if (state === 'search') {
+                // Sector 1 chosen from the table: its links, of every kind, listed by value.
+                await page.click('#results tr[data-kind="sector"][data-index="1"]');
+                await frames(page);
+            }
         }
         if (state === 'refused') {
             await pickMap(page, refused);

@@ -13,13 +13,14 @@ test('a link carries the map and the sector, read back as they were written', ()
     const paths = ['dm/dm4.map', 'say "so"/E1M2.MAP', 'a&b=c#d?.map', 'with space+plus.map', '%41 not a escape.map', 'ünï/ﬁle\u202E.map'];
     for (const path of paths) {
         for (const sector of [0, 54, 1023, null]) {
-            const made = link(BASE + '#mode=lotag&lotag=1', 'both', { lotag: '5 6', hitag: '-1' }, path, sector);
+            const object = sector === null ? null : { kind: 'sector', index: sector };
+            const made = link(BASE + '#mode=lotag&lotag=1', 'both', { lotag: '5 6', hitag: '-1' }, path, object);
             assert.ok(made.startsWith(BASE + '#'), made);
             assert.equal(made.indexOf('#'), made.lastIndexOf('#'), `a second # in ${made}`);
             const back = parse(new URL(made).hash);
             const expected = { mode: 'both', lotag: '5 6', hitag: '-1', map: path };
             if (sector !== null) {
-                expected.sector = sector;
+                expected.object = object;
             }
             assert.deepEqual(back, expected, made);
         }
@@ -30,7 +31,7 @@ test('a link carries the map and the sector, read back as they were written', ()
 
 test('a fragment asks for what it can: a sector that is no sector number is left out', () => {
     const cases = [
-        ['#map=e1.map&sector=7', { map: 'e1.map', sector: 7 }],
+        ['#map=e1.map&sector=7', { map: 'e1.map', object: { kind: 'sector', index: 7 } }],
         ['#map=e1.map&sector=-1', { map: 'e1.map' }],
         ['#map=e1.map&sector=12a', { map: 'e1.map' }],
         ['#map=e1.map&sector=', { map: 'e1.map' }],
@@ -51,7 +52,7 @@ test('the link\'s map is found by its exact path, never by its name alone', () =
 });
 
 test('what the page says of a link, from before the maps are picked to its map shown', () => {
-    const asked = { map: 'dm/dm4.map', sector: 54 };
+    const asked = { map: 'dm/dm4.map', object: { kind: 'sector', index: 54 } };
     const cases = [
         [{ picked: false, located: -1 }, 'waiting', 'This link shows dm/dm4.map, sector 54: pick the folder it came from.'],
         [{ picked: true, located: -1 }, 'missing', 'The maps picked hold no dm/dm4.map, which this link shows (sector 54): pick the folder it came from. No sector is picked in another map.'],

@@ -6,17 +6,19 @@ import { test } from 'node:test';
 
 import { update } from '../../../web/update.js';
 import { initial } from '../../../web/state.js';
-import { MapIndex } from '../../../web/tags.js';
+import { sectorTags } from '../../../web/changes.js';
 
+// A sector table as the core lays it out, and its tags as a map's reading keeps them.
 const LAYOUT = { stride: 8, firstWall: 0, wallCount: 1, hasCoOrds: 2, x: 3, y: 4, lotag: 5, hitag: 6 };
 function index(tags) {
     const table = new Int32Array(tags.length * LAYOUT.stride);
-    tags.forEach(([lotag, hitag], sector) => {
-        table[sector * LAYOUT.stride + LAYOUT.lotag] = lotag;
-        table[sector * LAYOUT.stride + LAYOUT.hitag] = hitag;
+    tags.forEach(([lotag, hitag], at) => {
+        table[at * LAYOUT.stride + LAYOUT.lotag] = lotag;
+        table[at * LAYOUT.stride + LAYOUT.hitag] = hitag;
     });
-    return new MapIndex(table, tags.length, LAYOUT);
+    return sectorTags({ table, stride: LAYOUT.stride, count: tags.length, lotag: LAYOUT.lotag, hitag: LAYOUT.hitag });
 }
+const sector = (at) => ({ kind: 'sector', index: at });
 const read = (fingerprint, tags) => ({ load: { outcome: 'loaded' }, index: index(tags), fingerprint });
 
 // Runs `messages` from `state`, each with the state so far: the last state and every effect asked for.
@@ -49,14 +51,14 @@ test('the same folder picked again lists what changed, down to the sector, and k
     assert.equal(state.shown, 0);
     // The second map shown, its sector 1 chosen.
     state = run(state, { type: 'chose-map', index: 1 }, (now) => ({ type: 'show-read', show: now.shows, name: 'mod/e1m2.map', bytes: [] })).state;
-    state = Object.assign({}, state, { chosen: 1, line: 0 });
+    state = Object.assign({}, state, { chosen: sector(1), line: 0 });
     state = run(state, ...pickFolder('mod', second)).state;
     assert.deepEqual(state.changes.map((one) => [one.path, one.change, one.sectors]), [
         ['e1m2.map', 'changed', [{ sector: 0, change: 'changed', lotag: [0, 12], hitag: null }, { sector: 2, change: 'added', lotag: 3, hitag: 0 }]],
         ['e1m3.map', 'added', []],
     ]);
     assert.equal(state.maps[state.shown].path, 'e1m2.map', 'the map shown before is not shown');
-    assert.equal(state.chosen, 1, 'the sector chosen before is not kept');
+    assert.deepEqual(state.chosen, sector(1), 'the sector chosen before is not kept');
     // Another folder is no reading again.
     state = run(state, ...pickFolder('other', second)).state;
     assert.deepEqual(state.changes, []);
@@ -65,16 +67,16 @@ test('the same folder picked again lists what changed, down to the sector, and k
 });
 
 test('a link waits for a pick that holds its path, picks nothing in another map, and picks its sector in its own', () => {
-    let { state, effects } = run(initial(), { type: 'opened', asked: { mode: 'lotag', lotag: '5', map: 'dm/dm4.map', sector: 54 } });
-    assert.deepEqual(state.asked, { map: 'dm/dm4.map', sector: 54, shown: false });
+    let { state, effects } = run(initial(), { type: 'opened', asked: { mode: 'lotag', lotag: '5', map: 'dm/dm4.map', object: sector(54) } });
+    assert.deepEqual(state.asked, { map: 'dm/dm4.map', object: sector(54), shown: false });
     assert.ok(effects.some((effect) => effect.type === 'start'));
     state = run(state, ...pickFolder('elsewhere', { 'dm4.map': ['d', [[5, 9]]], 'e1m1.map': ['a', [[0, 0]]] })).state;
     assert.equal(state.shown, 0);
     assert.equal(state.chosen, null, 'the link\'s sector is chosen in another map');
-    assert.deepEqual(state.asked, { map: 'dm/dm4.map', sector: 54, shown: false });
+    assert.deepEqual(state.asked, { map: 'dm/dm4.map', object: sector(54), shown: false });
     state = run(state, ...pickFolder('desk', { 'dm/dm4.map': ['d', [[5, 9]]], 'e3.map': ['e', [[5, 0]]] })).state;
     assert.equal(state.maps[state.shown].path, 'dm/dm4.map');
-    assert.equal(state.chosen, 54);
+    assert.deepEqual(state.chosen, sector(54));
     assert.equal(state.asked.shown, true);
     // Done with: the next pick asks nothing.
     state = run(state, ...pickFolder('desk', { 'dm/dm4.map': ['d', [[5, 9]]] })).state;
@@ -85,15 +87,15 @@ test('a link in the address shows its map at once where the maps picked hold it,
     let { state } = run(initial(), ...pickFolder('desk', { 'e3.map': ['e', [[5, 0]]], 'dm/dm4.map': ['d', [[5, 9]]] }));
     assert.equal(state.maps[state.shown].path, 'e3.map');
     let effects;
-    ({ state, effects } = run(state, { type: 'address', asked: { mode: 'hitag', hitag: '9', map: 'dm/dm4.map', sector: 0 } }));
+    ({ state, effects } = run(state, { type: 'address', asked: { mode: 'hitag', hitag: '9', map: 'dm/dm4.map', object: sector(0) } }));
     const show = effects.find((effect) => effect.type === 'show');
     assert.ok(show, 'the link\'s map is not asked to be shown');
-    assert.deepEqual([show.entry.path, show.then], ['dm/dm4.map', { sector: 0, link: true }]);
+    assert.deepEqual([show.entry.path, show.then], ['dm/dm4.map', { object: sector(0), link: true }]);
     assert.equal(state.mode, 'hitag');
     ({ state } = run(state, { type: 'show-read', show: state.shows, name: 'desk/dm/dm4.map', bytes: [], then: show.then }));
-    assert.deepEqual([state.maps[state.shown].path, state.chosen], ['dm/dm4.map', 0]);
-    ({ state, effects } = run(state, { type: 'address', asked: { mode: 'lotag', lotag: '1', map: 'gone.map', sector: 3 } }));
-    assert.deepEqual(state.asked, { map: 'gone.map', sector: 3, shown: false });
+    assert.deepEqual([state.maps[state.shown].path, state.chosen], ['dm/dm4.map', sector(0)]);
+    ({ state, effects } = run(state, { type: 'address', asked: { mode: 'lotag', lotag: '1', map: 'gone.map', object: sector(3) } }));
+    assert.deepEqual(state.asked, { map: 'gone.map', object: sector(3), shown: false });
     assert.ok(!effects.some((effect) => effect.type === 'show'));
 });
 
