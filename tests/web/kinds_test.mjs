@@ -200,6 +200,14 @@ const tagRows = (page) =>
         rows.map((row) => ({ ...row.dataset })),
     );
 
+// The tags in use once they list only the values one object carries: every
+// row then names its object (on a loaded machine the frame that shows them
+// can come a while after the click).
+const loneRows = async (page) => {
+    await page.waitForFunction(() => [...document.querySelectorAll('#tags tbody tr[data-field]')].every((row) => row.dataset.kind), { timeout: 5000 }).catch(() => {});
+    return tagRows(page);
+};
+
 const links = (page) =>
     page.$$eval('#links li[data-kind]', (items) => items.map((item) => [item.dataset.field, Number(item.dataset.value), item.dataset.kind, Number(item.dataset.index)]));
 
@@ -267,7 +275,7 @@ try {
             assert.deepEqual(tags.map(({ field, value, count, walls, sprites }) => ({ field, value, count, walls, sprites })), expectedTags);
             assert.deepEqual(await freeValues(page), [free(objects, ['lotag']), free(objects, ['hitag']), free(objects, FIELDS)]);
             await clickInView(page, '#tags-single');
-            const single = await tagRows(page);
+            const single = await loneRows(page);
             assert.deepEqual(single.map((row) => [row.field, Number(row.value), row.kind, Number(row.index)]), lone(objects));
         });
     }
@@ -361,7 +369,7 @@ try {
         assert.deepEqual(await freeValues(page), [free(every, ['lotag']), free(every, ['hitag']), free(every, FIELDS)]);
 
         await clickInView(page, '#tags-single');
-        const single = await tagRows(page);
+        const single = await loneRows(page);
         const expectedSingle = FIELDS.flatMap((field) => listed.flatMap((map, m) => lone(all[m]).filter((row) => row[0] === field).map((row) => ['mod/' + map.name, ...row])));
         assert.deepEqual(single.map((row) => [row.map, row.field, Number(row.value), row.kind, Number(row.index)]), expectedSingle);
 

@@ -378,6 +378,12 @@ try {
             const y = Math.floor(at / 4 / points.width);
             return drawn.labels.some((label) => x >= (label.x - 3) * drawn.ratio && x <= (label.x + label.width + 3) * drawn.ratio && y >= (label.y - 3) * drawn.ratio && y <= (label.y + label.height + 3) * drawn.ratio);
         };
+        // And the picked ring, which the picture draws over them as the page's ring lies over them.
+        const underRing = (at) => {
+            const x = (at / 4) % points.width;
+            const y = Math.floor(at / 4 / points.width);
+            return Math.hypot(x / drawn.ratio - drawn.ring[0], y / drawn.ratio - drawn.ring[1]) <= 14;
+        };
         const lotag = (await cssColour(page, '--lotag')).split(',').map(Number);
         const text = (await cssColour(page, '--text')).split(',').map(Number);
         const near = (data, at, colour) => Math.abs(data[at] - colour[0]) + Math.abs(data[at + 1] - colour[1]) + Math.abs(data[at + 2] - colour[2]) <= 6;
@@ -385,7 +391,7 @@ try {
         let marks = 0;
         let kept = 0;
         for (let at = 0; at < points.data.length; at += 4) {
-            if (points.data[at + 3] === 255 && near(points.data, at, lotag) && over.every((canvas) => canvas.data[at + 3] === 0) && !underLabel(at)) {
+            if (points.data[at + 3] === 255 && near(points.data, at, lotag) && over.every((canvas) => canvas.data[at + 3] === 0) && !underLabel(at) && !underRing(at)) {
                 marks += 1;
                 kept += near(png.data, at, lotag) ? 1 : 0;
             }
