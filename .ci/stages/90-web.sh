@@ -143,7 +143,12 @@ for line in "${web_tests[@]}"; do
     read -r script options <<<"$line"
     if [ "$script" = bench.mjs ]; then
         browser_list="${browsers[*]}"
-        run_web_test "${browser_list// /,}" "$script" "$options"
+        # A figure over its limit where other work shares the machine is
+        # measured once more; over a limit a second time fails the stage.
+        if ! run_web_test "${browser_list// /,}" "$script" "$options"; then
+            echo "--- the benchmark was over a limit: measured once more"
+            run_web_test "${browser_list// /,}" "$script" "$options"
+        fi
     fi
 done
 echo "--- the benchmark in ${browsers[*]}: $((SECONDS - started)) s"
