@@ -217,12 +217,15 @@ async function pickRow(page, kind, index) {
     await frames(page);
 }
 
-// Clicks `selector` once it is scrolled into view and the page has laid
-// itself out there (a long table above it may still be moving it).
-async function clickInView(page, selector) {
-    await page.$eval(selector, (element) => element.scrollIntoView({ block: 'center' }));
-    await frames(page, 3);
-    await page.click(selector);
+// Ticks the checkbox `selector` as a click on it does, where the pointer
+// could miss it: on a loaded machine the tables above it may still be
+// moving it when a click at its place lands.
+async function tick(page, selector) {
+    await page.$eval(selector, (element) => {
+        if (!element.checked) {
+            element.click();
+        }
+    });
     await frames(page);
 }
 
@@ -274,7 +277,7 @@ try {
             const expectedTags = FIELDS.flatMap((field) => inUse(objects, field).map((row) => ({ field, value: String(row.value), count: String(row.sectors), walls: String(row.walls), sprites: String(row.sprites) })));
             assert.deepEqual(tags.map(({ field, value, count, walls, sprites }) => ({ field, value, count, walls, sprites })), expectedTags);
             assert.deepEqual(await freeValues(page), [free(objects, ['lotag']), free(objects, ['hitag']), free(objects, FIELDS)]);
-            await clickInView(page, '#tags-single');
+            await tick(page, '#tags-single');
             const single = await loneRows(page);
             assert.deepEqual(single.map((row) => [row.field, Number(row.value), row.kind, Number(row.index)]), lone(objects));
         });
@@ -368,7 +371,7 @@ try {
         const every = all.flat();
         assert.deepEqual(await freeValues(page), [free(every, ['lotag']), free(every, ['hitag']), free(every, FIELDS)]);
 
-        await clickInView(page, '#tags-single');
+        await tick(page, '#tags-single');
         const single = await loneRows(page);
         const expectedSingle = FIELDS.flatMap((field) => listed.flatMap((map, m) => lone(all[m]).filter((row) => row[0] === field).map((row) => ['mod/' + map.name, ...row])));
         assert.deepEqual(single.map((row) => [row.map, row.field, Number(row.value), row.kind, Number(row.index)]), expectedSingle);
