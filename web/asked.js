@@ -1,11 +1,8 @@
-// A shared link's map and object (…&map=PATH&sector=N, or wall=N,
-// sprite=N; `asked.object` { kind, index }, or null for none): which of
-// the maps picked it names, and what the page says of it until it can
-// show it. The map is found by its path inside the folder, exactly: a map
-// of the same name elsewhere is another map, and the link's object is
-// never picked in it. Nothing here reads or writes the page.
-
-import { objectName } from './wording.js';
+// A shared link's map and sector (…&map=PATH&sector=N): which of the maps
+// picked it names, and what the page says of it until it can show it.
+// The map is found by its path inside the folder, exactly: a map of the
+// same name elsewhere is another map, and the link's sector is never
+// picked in it. Nothing here reads or writes the page.
 
 // Where the link's map is among `entries` ({ path }), or -1.
 function locate(asked, entries) {
@@ -14,7 +11,7 @@ function locate(asked, entries) {
 
 // How the link stands: 'waiting' for the maps to be picked, 'missing'
 // where the maps picked lack its path, 'unlisted' where its map is shown
-// and the search lists no such object in it, or 'shown'.
+// and the search lists no such sector in it, or 'shown'.
 function standing(asked, { picked, located, shownIsAsked, listed }) {
     if (!picked) {
         return 'waiting';
@@ -22,14 +19,14 @@ function standing(asked, { picked, located, shownIsAsked, listed }) {
     if (located < 0) {
         return 'missing';
     }
-    if (shownIsAsked && asked.object && !listed) {
+    if (shownIsAsked && asked.object !== undefined && !listed) {
         return 'unlisted';
     }
     return 'shown';
 }
 
 function what(asked) {
-    return asked.map + (asked.object ? ', ' + objectName(asked.object.kind, asked.object.index) : '');
+    return asked.map + (asked.object === undefined ? '' : ', ' + asked.object.kind + ' ' + asked.object.index);
 }
 
 // What the page says of the link, by how it stands ('' once it is shown).
@@ -38,9 +35,9 @@ function askedWords(asked, how) {
         case 'waiting':
             return 'This link shows ' + what(asked) + ': pick the folder it came from.';
         case 'missing':
-            return 'The maps picked hold no ' + asked.map + ', which this link shows' + (asked.object ? ' (' + objectName(asked.object.kind, asked.object.index) + ')' : '') + ': pick the folder it came from. Nothing is picked in another map.';
+            return 'The maps picked hold no ' + asked.map + ', which this link shows' + (asked.object === undefined ? '' : ' (' + asked.object.kind + ' ' + asked.object.index + ')') + ': pick the folder it came from. No sector is picked in another map.';
         case 'unlisted':
-            return 'This link shows ' + objectName(asked.object.kind, asked.object.index) + ' of ' + asked.map + ', which this search does not list there.';
+            return 'This link shows ' + asked.object.kind + ' ' + asked.object.index + ' of ' + asked.map + ', which this search does not list there.';
         default:
             return '';
     }

@@ -30,20 +30,6 @@ const std::int32_t* tagfind_sprite_read();
 int tagfind_sprite_count();
 const std::int32_t* tagfind_sprites();
 
-std::int32_t* tagfind_plan_walls(int count);
-std::uint8_t* tagfind_plan_kinds(int count);
-std::int32_t* tagfind_plan_rings(int count);
-double tagfind_plan_most_pixels();
-double* tagfind_plan_sizes();
-const std::uint32_t* tagfind_plan_draw(int width, int height, double offset_x, double offset_y, double scale,
-                                       std::uint32_t plain, std::uint32_t lotag, std::uint32_t hitag,
-                                       std::uint32_t both);
-const std::uint32_t* tagfind_plan_picked(int width, int height, double view_x, double view_y, double scale,
-                                         double ratio, double radius, int first, int end, std::uint32_t colour);
-const std::int32_t* tagfind_plan_picked_box();
-const char* tagfind_plan_picked_path();
-std::size_t tagfind_plan_picked_path_size();
-
 }  // extern "C"
 
 #endif

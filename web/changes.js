@@ -11,12 +11,26 @@ const MOST_SECTORS = 16;
 
 const FIELDS = ['lotag', 'hitag'];
 
+// Each sector's tags, all that a map's reading keeps of its sectors for
+// what reading it again changed: { count, lotags, hitags }, 4 KB for a
+// full map; from a table of the core's sectors ({ table, stride, count,
+// lotag, hitag }, as core.js gives them).
+function sectorTags(sectors) {
+    const lotags = new Int16Array(sectors.count);
+    const hitags = new Int16Array(sectors.count);
+    for (let i = 0, at = 0; i < sectors.count; ++i, at += sectors.stride) {
+        lotags[i] = sectors.table[at + sectors.lotag];
+        hitags[i] = sectors.table[at + sectors.hitag];
+    }
+    return { count: sectors.count, lotags, hitags };
+}
+
 function tagsOf(index, sector) {
     return { lotag: index.lotags[sector], hitag: index.hitags[sector] };
 }
 
-// The sectors of a map whose tags differ between two reads (MapIndex,
-// tags.js), in ascending order: { sector, change: 'changed', lotag:
+// The sectors of a map whose tags differ between two reads (maps.js's
+// sectorTags), in ascending order: { sector, change: 'changed', lotag:
 // [before, after] or null where it is the same, hitag likewise }, then
 // those only the later read has ('added') or only the earlier ('removed'),
 // with their tags. None where either read was refused.
@@ -129,4 +143,4 @@ function quietWords(one) {
     return '';
 }
 
-export { MOST_SECTORS, sectorChanges, mapChanges, samePick, sectorWords, listed, quietWords };
+export { MOST_SECTORS, sectorTags, sectorChanges, mapChanges, samePick, sectorWords, listed, quietWords };

@@ -18,7 +18,7 @@ const USES = {
         search: ['ran', 'read_number', 'has_value', 'value', 'lines', 'first_line', 'prompt_start', 'prompt_length'],
         line: ['search', 'sector', 'wall_count', 'first_wall', 'has_co_ords', 'x', 'y', 'lotag', 'hitag', 'start', 'length'],
         sector: ['first_wall', 'wall_count', 'lotag', 'hitag', 'has_co_ords', 'x', 'y'],
-        wall: ['x', 'y', 'sector', 'lotag', 'hitag'],
+        wall: ['x', 'y', 'next_wall', 'other_sector', 'in_loop', 'sector', 'lotag', 'hitag'],
         sprite: ['x', 'y', 'sector', 'lotag', 'hitag'],
         sprite_read: ['status', 'count', 'records', 'capacity'],
     },
@@ -95,7 +95,6 @@ function Core(module) {
     }
     this.version = this.cString(module._tagfind_version());
     this.readLimit = module._tagfind_map_read_limit() >>> 0;
-    this.mostPixels = module._tagfind_plan_most_pixels();
 }
 
 Core.prototype.text = function (pointer, size) {
@@ -140,8 +139,9 @@ Core.prototype.nameOf = function (kind, ordinal) {
 // map that is only indexed, its tables of every kind as `kinds`
 // (objects.js reads them) over the module's memory, to be read before
 // anything else runs in the module; 'lines' the output and its lines;
-// 'all' the loaded sectors and the walls' points (as `walls`, x and y
-// each) too, which only a new map changes, and `kinds` as for 'kinds'.
+// 'all' the loaded sectors, walls and sprites too (the wall and sprite
+// tables as the schema lays them out), which only a new map changes, and
+// `kinds` over those copies.
 // Every run that loads a map says how its sprite table was read, as
 // `spriteRead`.
 Core.prototype.run = function (name, bytes, mode, input, keep) {
@@ -216,9 +216,13 @@ Core.prototype.run = function (name, bytes, mode, input, keep) {
     run.output = m.HEAPU8.slice(output, output + size);
     run.lines = this.ints(m._tagfind_lines(), layout.line.stride * run.lineCount);
     if (keep === 'all') {
+        // The tables copied out of the module's memory, and every kind's
+        // view of them over those copies, which outlive the next run.
         run.kinds = this.kinds(run);
         run.wallCount = run.kinds.wall.count;
-        run.walls = this.pointsOf(run.kinds.wall.table, run.wallCount);
+        run.walls = run.kinds.wall.table = run.kinds.wall.table.slice();
+        run.spriteCount = run.kinds.sprite.count;
+        run.sprites = run.kinds.sprite.table = run.kinds.sprite.table.slice();
     }
     return run;
 };
@@ -251,19 +255,6 @@ Core.prototype.kinds = function (run) {
     };
 };
 
-// The walls' points, read from the core's wall table by its fields' names:
-// each wall's x and then its y, the one form the plan draws and the
-// page's geometry reads, whatever else a row of the table holds.
-Core.prototype.pointsOf = function (table, count) {
-    const W = this.layout.wall;
-    const points = new Int32Array(2 * count);
-    for (let i = 0; i < count; ++i) {
-        points[2 * i] = table[i * W.stride + W.x];
-        points[2 * i + 1] = table[i * W.stride + W.y];
-    }
-    return points;
-};
-
 // The last run's map's fingerprint: two readings of a map are the same where theirs are.
 Core.prototype.fingerprint = function () {
     const words = this.ints(this.module._tagfind_map_fingerprint(), 2);
@@ -278,59 +269,11 @@ Core.prototype.values = function (mode, input) {
     return this.run('', 'empty', mode, input, 'counts').searches;
 };
 
-// The plan's picture, stamped by the binding: `walls` (the points, as
-// pointsOf gives them) and `kinds` (each wall's searches) for `count`
-// walls, written into the binding's room as rows of its wall table, by
-// name; `rings` (a wall and
-// its searches each), `sizes` (in pixels: a plain wall's dot's radius, a
-// marked one's, the ring's radius and thickness); an ImageData over the
-// module's memory, to be put on the canvas before anything else runs in
-// the module.
-Core.prototype.drawPlan = function (width, height, walls, kinds, count, rings, offsetX, offsetY, scale, sizes, colours) {
-    const m = this.module;
-    // Each call may move the memory: the views are taken after it. The
-    // binding gives no room (null) for more than a map or a run holds.
-    const ringCount = rings.length >> 1;
-    const wallsAt = m._tagfind_plan_walls(count) >>> 0;
-    const kindsAt = wallsAt && m._tagfind_plan_kinds(count) >>> 0;
-    const ringsAt = kindsAt && m._tagfind_plan_rings(ringCount) >>> 0;
-    if (!ringsAt || walls.length < 2 * count || kinds.length < count) {
-        throw new Error('the plan has more walls or rings than a map holds');
-    }
-    // The plan's buffer holds points (pointsOf's x, y), not the wall table's rows.
-    m.HEAP32.set(walls.subarray(0, 2 * count), wallsAt / 4);
-    m.HEAPU8.set(kinds.subarray(0, count), kindsAt);
-    m.HEAP32.set(rings.subarray(0, 2 * ringCount), ringsAt / 4);
-    const sizesAt = m._tagfind_plan_sizes() >>> 0;
-    m.HEAPF64.set(sizes, sizesAt / 8);
-    const pixels = m._tagfind_plan_draw(width, height, offsetX, offsetY, scale, colours[0], colours[1], colours[2], colours[3]) >>> 0;
-    return pixels ? new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height) : null;
-};
-
-// The picked sector's walls, `first` up to `end` of the walls the last
-// drawPlan wrote, as dots of `radius` pixels in `colour` (the view's
-// offsets and scale in CSS pixels, `ratio` pixels each): an ImageData
-// over the module's memory (null for a picture too large to draw), the
-// box that holds them (null for none) and the SVG path that lists them.
-Core.prototype.drawPicked = function (width, height, viewX, viewY, scale, ratio, radius, first, end, colour) {
-    const m = this.module;
-    const pixels = m._tagfind_plan_picked(width, height, viewX, viewY, scale, ratio, radius, first, end, colour) >>> 0;
-    const box = this.ints(m._tagfind_plan_picked_box(), 4);
-    const path = this.text(m._tagfind_plan_picked_path(), m._tagfind_plan_picked_path_size());
-    return {
-        image: pixels ? new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, pixels, 4 * width * height), width, height) : null,
-        box: box[2] > box[0] && box[3] > box[1] ? Array.from(box) : null,
-        path,
-    };
-};
-
-// Runs the tool once and draws a plan, so that the core's code is
-// compiled while the page is idle rather than when the first map is
-// picked (the module compiles each function when it is first called).
+// Runs the tool once, so that the core's code is compiled while the
+// page is idle rather than when the first map is picked (the module
+// compiles each function when it is first called).
 Core.prototype.warm = function () {
     this.run('', 'empty', 'both', '1\n1\n', 'all');
-    this.drawPlan(4, 4, new Int32Array([1, 1]), new Uint8Array([3]), 1, new Int32Array([0, 3]), 0.5, 0.5, 1.5, [1.6, 2, 7, 2], [0, 0, 0, 0]);
-    this.drawPicked(4, 4, 0.5, 0.5, 1.5, 1, 4.5, 0, 1, 0);
 };
 
 // Whether the run's map loaded: the one test of it, whatever the run was asked to copy out.

@@ -18,8 +18,9 @@ function errorText(error) {
 }
 
 // `dispatch(message)` sends a message; `state()` is the state as it is
-// now; `started()` is told once the core has started.
-function createEffects({ dispatch, state, started }) {
+// now; `started()` is told once the core has started; `planPicture()` is
+// the plan as last drawn, a canvas, or null (the view's).
+function createEffects({ dispatch, state, started, planPicture }) {
     let ready = null;
     const failed = (error) => {
         console.error(error);
@@ -76,6 +77,20 @@ function createEffects({ dispatch, state, started }) {
         },
         download({ name, text, mime }) {
             exporting.download(name, text, mime);
+        },
+        // The plan as it is drawn, as a PNG; nothing where no plan is drawn.
+        'save-plan'({ name }) {
+            const picture = planPicture();
+            if (!picture) {
+                return;
+            }
+            picture.toBlob((blob) => {
+                if (blob) {
+                    exporting.download(name, blob, 'image/png');
+                } else {
+                    failed(new Error('the browser could not make the plan’s picture'));
+                }
+            }, 'image/png');
         },
         // Every map's rows for the mod's copy or CSV: a map in which the
         // searches find anything is read again for them, one at a time.

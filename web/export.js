@@ -1,4 +1,4 @@
-// Text out of the page: onto the clipboard, or saved as a file.
+// Text and pictures out of the page: onto the clipboard, or saved as a file.
 
 // Resolves true once the text is on the clipboard, false where the browser refused.
 function copy(text) {
@@ -47,9 +47,10 @@ function fileName(base, suffix) {
     return kept + suffix;
 }
 
-function download(name, text, type) {
+// `content`: a text, or a Blob such as a picture's.
+function download(name, content, type) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([text], { type }));
+    link.href = URL.createObjectURL(new Blob([content], { type }));
     link.download = name;
     document.body.append(link);
     link.click();

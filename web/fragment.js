@@ -10,8 +10,7 @@ const KINDS = ['sector', 'wall', 'sprite'];
 // What a fragment asks for: { mode, lotag, hitag, map, object ({ kind,
 // index }) }, each undefined where it says nothing (or nothing the page
 // can take). An answer is taken as its field holds it, one line, its line
-// ends dropped (as a text field drops them): the search is what the field
-// shows.
+// ends dropped (as a text field drops them): the search is what the field shows.
 function parse(hash) {
     const fields = new URLSearchParams(hash.replace(/^#/, ''));
     const asked = {};

@@ -4,10 +4,10 @@
 // update.js as messages.
 
 import { loaded } from './core.js';
+import { sectorTags } from './changes.js';
 import * as files from './files.js';
 import * as objects from './objects.js';
 import * as results from './results.js';
-import * as tags from './tags.js';
 
 // Files read at once: enough to keep the disk busy, few enough that
 // their bytes, waiting to be indexed, stay a few megabytes.
@@ -16,21 +16,19 @@ const READS_AT_ONCE = 16;
 const SLICE_MS = 8;
 
 // What the core says of a map's bytes: how its load ended and, where it
-// loaded, the summary of its every kind's tags (objects.js), its sectors'
-// tags (tags.js), all that a mod's map keeps, and how its sprite table was
-// read. Every map is run as
+// loaded, the summary of its every kind's tags (objects.js), all that a
+// mod's map keeps, and how its sprite table was read. Every map is run as
 // the page runs the shown one, so the refusals are the same.
 function indexOf(core, entry, bytes) {
     const run = core.run(entry.name, bytes, 'lotag', '', 'kinds');
-    const ok = loaded(run);
+    const isLoaded = loaded(run);
     // The summary first: the run's tables are read where the core left them.
-    const summary = ok ? new objects.Summary(run.kinds) : null;
+    const summary = isLoaded ? new objects.Summary(run.kinds) : null;
     return {
         load: run.load,
         summary,
-        // The sectors' tags, for what reading the maps again changed.
-        index: ok ? new tags.MapIndex(run.kinds.sector.table, run.kinds.sector.count, core.layout.sector) : null,
-        sprites: ok ? run.spriteRead : null,
+        index: isLoaded ? sectorTags(run.kinds.sector) : null,
+        sprites: isLoaded ? run.spriteRead : null,
         fingerprint: bytes ? core.fingerprint() : 'unreadable',
     };
 }
@@ -45,7 +43,7 @@ function linesAndObjects(core, entry, fingerprint, mode, input) {
             return null;
         }
         const run = core.run(entry.name, bytes, mode, input, 'all');
-        if (!loaded(run)) {
+        if (run.status !== 0) {
             return null;
         }
         const kinds = new objects.Objects(run.kinds);

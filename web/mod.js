@@ -97,11 +97,12 @@ function mapColumns(state) {
 }
 
 // The list as shown: in the order chosen, only the maps with an object
-// found where asked (a sector, a wall or a sprite), and only those whose
-// path holds the filter's text.
+// found where asked (a sector, a wall or a sprite).
 const ordered = memo((rows, mapColumns, sort, onlyFound) =>
     columns.sortRows(onlyFound ? rows.filter((row) => row.sectors || row.walls || row.sprites) : rows.slice(), mapColumns, sort),
 );
+
+// And only those whose path holds the filter's text.
 const narrowed = memo((rows, typed) => filter.filtered(rows, typed, (row) => row.name));
 
 function listRows(state) {

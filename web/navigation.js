@@ -108,13 +108,13 @@ function revealed(row, view) {
 
 // Where the active row went when the table shows new rows (sorted
 // again, filtered, counted anew): the row of the same key, or else the
-// same place, within the rows now shown.
+// same place, within the rows now shown. The rows are read by `at(i)`,
+// so that a list that makes a row only when asked (matches.js) is one too.
 function followed(at, rows, keyOf, key) {
     if (at.row === HEADS) {
         return at;
     }
     if (key !== undefined) {
-        // By `at`, so that a list that makes its rows when asked (the matches of every kind) serves as an array does.
         for (let found = 0; found < rows.length; ++found) {
             if (keyOf(rows.at(found)) === key) {
                 return { row: found, column: at.column };

@@ -35,6 +35,8 @@ const ui = {
     pickedPoints: byId('plan-picked'),
     linkLines: byId('plan-links'),
     caption: byId('plan-caption'),
+    planLegend: byId('plan-legend'),
+    savePlan: byId('save-plan'),
     unplaced: byId('unplaced'),
     zoomIn: byId('zoom-in'),
     zoomOut: byId('zoom-out'),
@@ -101,6 +103,8 @@ function send(message) {
 const run = createEffects({
     dispatch: send,
     state: () => store.state(),
+    // Save the plan's picture, from the plan the view drew.
+    planPicture: () => shown.planPicture(),
     // Maps picked before the core started are taken once it has.
     // Firefox keeps a file input's files through a reload: they are read
     // again, as they are now on disk, and the page says so.
@@ -281,6 +285,7 @@ on(ui.mapsFilter, 'input', () => ({ type: 'maps-filter', text: ui.mapsFilter.val
 on(ui.tagsSingle, 'change', () => ({ type: 'tags-single', on: ui.tagsSingle.checked }));
 on(ui.controlsToggle, 'click', () => ({ type: 'controls-toggled' }));
 on(ui.zoomMatches, 'click', () => ({ type: 'zoom-matches' }));
+on(ui.savePlan, 'click', () => ({ type: 'save-plan' }));
 on(ui.mode, 'change', () => ({ type: 'mode', mode: ui.mode.value }));
 for (const field of ['lotag', 'hitag']) {
     on(ui[field], 'input', () => ({ type: 'typed', field, value: ui[field].value }));

@@ -13,7 +13,7 @@ import * as columns from './columns.js';
 import * as results from './results.js';
 import * as objects from './objects.js';
 import { MatchRows, ordered } from './matches.js';
-import { marking, boundsOf } from './plan.js';
+import { marking, boundsOf, shapeOf } from './plan.js';
 
 // One line of standard input per search that runs, as `printf 'LOTAG\nHITAG\n' | tagfind ...` gives them.
 function answersOf(mode, answers) {
@@ -50,17 +50,22 @@ function derive(core, name, bytes, mode, input) {
     const kinds = reuse ? last.objects : loaded(run) ? new objects.Objects(run.kinds) : null;
     run.kinds = null;
     let bounds = null;
+    // The walls' points as the plan reads them from the wall table, so
+    // that the update's zoom and the plan share one extent.
+    let shape = null;
     if (reuse) {
-        Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls });
+        Object.assign(run, { sectorCount: last.run.sectorCount, sectors: last.run.sectors, wallCount: last.run.wallCount, walls: last.run.walls, spriteCount: last.run.spriteCount, sprites: last.run.sprites });
+        shape = last.shape;
         bounds = last.bounds;
     } else if (loaded(run)) {
-        bounds = boundsOf(run.walls, run.wallCount);
+        shape = shapeOf(run, core.layout);
+        bounds = boundsOf(shape.x, shape.y, shape.count);
     }
     const lines = results.linesOf(run, core);
     const found = new results.Found(run.sectorCount || 0, lines);
     const marked = loaded(run) ? marking(found, run.sectors, core.layout.sector, run.wallCount) : null;
     runs += 1;
-    last = { core, name, bytes, mode, input, run, objects: kinds, lines, found, marked, bounds, serial: runs };
+    last = { core, name, bytes, mode, input, run, objects: kinds, lines, found, marked, shape, bounds, serial: runs };
     return last;
 }
 
@@ -88,28 +93,14 @@ function sameObject(a, b) {
     return a === null || b === null ? a === b : a.kind === b.kind && a.index === b.index;
 }
 
-// Whether the shown map holds the object.
+// The object where the shown map holds it, or null.
 function present(shown, object) {
-    return shownLoaded(shown) && object !== null && object !== undefined && objects.KINDS.includes(object.kind) && object.index >= 0 && object.index < shown.objects.kinds[object.kind].count;
+    return shownLoaded(shown) && object && objects.KINDS.includes(object.kind) && object.index >= 0 && object.index < shown.objects.kinds[object.kind].count ? object : null;
 }
 
-// Whether the search lists the object: a sector among the report's
-// lines, a wall or a sprite among the table of matches' rows.
-function listedIn(shown, object) {
-    if (!present(shown, object)) {
-        return false;
-    }
-    return object.kind === 'sector' ? shown.found.has(object.index) : matchRows(shown).firstOf(object.kind, object.index) >= 0;
-}
-
-// The object where the search lists it, or null.
-function listed(shown, object) {
-    return listedIn(shown, object) ? object : null;
-}
-
-// The chosen object where the search lists it, or null.
+// The chosen object where the shown map holds it, or null.
 function chosenOf(state, shown) {
-    return listed(shown, state.chosen);
+    return present(shown, state.chosen);
 }
 
 // The object picked out everywhere it is shown: the one pointed at, or else the chosen one.
@@ -117,7 +108,7 @@ function pickedOf(state, shown) {
     if (!shown) {
         return null;
     }
-    return listed(shown, state.pointed) || chosenOf(state, shown);
+    return present(shown, state.pointed) || chosenOf(state, shown);
 }
 
 // A picked object's sector number where it is a sector, else null: what
@@ -168,7 +159,7 @@ function anchorPoint(shown, sector) {
         return null;
     }
     const anchor = shown.marked.anchorOf[sector];
-    return anchor < 0 ? null : [shown.run.walls[2 * anchor], shown.run.walls[2 * anchor + 1]];
+    return anchor < 0 ? null : [shown.shape.x[anchor], shown.shape.y[anchor]];
 }
 
 // Where an object lies on the plan: a sector at its ring's wall, a wall
@@ -248,8 +239,6 @@ export {
     shownLoaded,
     sectorObject,
     sameObject,
-    present,
-    listedIn,
     chosenOf,
     pickedOf,
     sectorPicked,

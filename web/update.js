@@ -12,14 +12,13 @@
 //   a picker or a drop), reload, mode, typed, address (the fragment
 //   changed), opened (the page started with its address), scope,
 //   maps-only-found, maps-filter, tags-single, controls-toggled, pane,
-//   zoomed, panned, fitted, zoom-matches, ratio, copy, download, failed;
+//   zoomed, panned, fitted, zoom-matches, ratio, copy, download,
+//   save-plan, failed;
 // - view.js, from its components: chose-map (#maps), searched (a tag's row,
-//   a suggestion), chose-line (#report, a sector's row of #results) and
-//   walked (#report), chose-object (a wall's or sprite's row of
-//   #results, #links), chose-change (#changes), pointed (#report,
-//   #results, the plan),
-//   clicked (the plan), sorted (a column's title), resized (the plan's
-//   box), and again zoomed, panned, fitted;
+//   a suggestion), chose-line and walked (#report), chose-object
+//   (#results, #links), chose-change (#changes), pointed (#report,
+//   #results, the plan), clicked (the plan), sorted (a column's title),
+//   resized (the plan's box), and again zoomed, panned, fitted;
 // - effects.js, as what it started ends: started, failed, read (a slice of
 //   maps read and indexed), listed (a folder listed again), show-read,
 //   relisted and released (timers), copied.
@@ -133,7 +132,7 @@ function read(state, message) {
     if (got && state.shows === reading.shows) {
         Object.assign(patch, { shown: reading.first, shownBytes: { bytes: got.bytes } });
         if (reading.asked && state.asked) {
-            Object.assign(patch, { chosen: state.asked.object, line: -1, asked: Object.assign({}, state.asked, { shown: true }) });
+            Object.assign(patch, { chosen: state.asked.object || null, line: -1, asked: Object.assign({}, state.asked, { shown: true }) });
         }
         effects.push(showAnew(state, patch).effect);
     }
@@ -206,8 +205,8 @@ function listed(state, { pick, picked, from }, patch = {}) {
 // Shows the map at `index`, its bytes read again from its file. The map
 // shown, chosen again, is read no more, but it is the newer choice all
 // the same: what another map chosen before it reads is dropped.
-// `then` ({ object, field, value }), where given, is the object picked
-// once it is shown (chooseObject).
+// `then` ({ sector, field, value }), where given, is the sector picked
+// once it is shown (chooseSector).
 function choseMap(state, { index, then }) {
     const entry = state.maps[index];
     if (!entry) {
@@ -233,26 +232,24 @@ function showRead(state, { show, name, bytes, then }) {
         // A link's object, chosen whether or not the search lists it (the page says where it does not).
         Object.assign(patch, { chosen: then.object, line: -1 });
     } else if (then) {
-        const chosen = chooseObject(Object.assign({}, state, patch), then);
+        const chosen = chooseSector(Object.assign({}, state, patch), then);
         Object.assign(patch, chosen ? chosen.patch : {});
     }
     return to(patch, effect);
 }
 
-// An object of the shown map chosen outside its report ({ kind, index }:
-// a row of the table of matches, a linked object, a changed sector):
-// picked where the search lists it; where it does not, the search for
-// `value` in `field`, a tag it carries, lists it, and it is picked. A
-// sector is chosen with its first report line; the plan pans to the
-// object as for a report line.
-function chooseObject(state, { object, field, value }) {
+// A sector of the shown map chosen outside its report (a linked sector, a
+// change): picked where the search lists it; where it does not, the
+// search for `value` in `field`, a tag it carries, lists it, and it is
+// picked. The plan pans to it as for a report line.
+function chooseSector(state, { sector, field, value }) {
     let next = state;
     let patch = {};
     let shown = shownModel.shownOf(next);
-    if (!shownModel.present(shown, object)) {
+    if (!shown || !shownModel.shownLoaded(shown) || sector < 0 || sector >= shown.run.sectorCount) {
         return null;
     }
-    if (!shownModel.listedIn(shown, object)) {
+    if (!shown.found.has(sector)) {
         if (!field) {
             return null;
         }
@@ -260,10 +257,9 @@ function chooseObject(state, { object, field, value }) {
         next = Object.assign({}, state, patch);
         shown = shownModel.shownOf(next);
     }
-    const point = state.pointed === null ? shownModel.pointOf(shown, object) : null;
+    const point = state.pointed === null ? shownModel.anchorPoint(shown, sector) : null;
     const view = point ? Plan.revealed(state.view, shown.bounds, state.box, point[0], point[1]) : state.view;
-    const line = object.kind === 'sector' ? results.firstLineOf(shown.lines, object.index) : -1;
-    return to(Object.assign(patch, { chosen: object, line, view }));
+    return to(Object.assign(patch, { chosen: shownModel.sectorObject(sector), line: results.firstLineOf(shown.lines, sector), view }));
 }
 
 // The field and value that list a changed sector: its new tag in a field
@@ -312,8 +308,8 @@ function choseChange(state, { path, sector }) {
     if (!one || index < 0) {
         return null;
     }
-    const then = Object.assign({ object: shownModel.sectorObject(sector) }, listingOf(one, state.mode));
-    return index === state.shown ? chooseObject(state, then) : choseMap(state, { index, then });
+    const then = Object.assign({ sector }, listingOf(one, state.mode));
+    return index === state.shown ? chooseSector(state, then) : choseMap(state, { index, then });
 }
 
 // While maps are read, the list shows them again.
@@ -344,6 +340,22 @@ function choseLine(state, { line, focus }) {
     return to({ chosen: sector, line, view, focus: focusCount });
 }
 
+// An object chosen, of any kind ({ kind, index }: a row of the table of
+// matches, an entry of the links, a mark on the plan): it is picked out,
+// a sector with its first report line, and the plan pans to it where it
+// is out of view.
+function choseObject(state, { object }) {
+    const shown = shownModel.shownOf(state);
+    if (!shownModel.shownLoaded(shown)) {
+        return null;
+    }
+    const sector = shownModel.sectorPicked(object);
+    const line = sector === null ? -1 : results.firstLineOf(shown.lines, sector);
+    const point = shownModel.pointOf(shown, object);
+    const view = point ? Plan.revealed(state.view, shown.bounds, state.box, point[0], point[1]) : state.view;
+    return to({ chosen: object, line, view });
+}
+
 // A key that moves through the report lines, from the line chosen (or
 // the focused one, `from`), by `by` lines.
 function walked(state, { from, by }) {
@@ -366,8 +378,7 @@ function clicked(state, { sector, target }) {
         return null;
     }
     if (object.kind !== 'sector') {
-        const chosen = chooseObject(state, { object });
-        return chosen ? to(Object.assign(chosen.patch, { view: state.view })) : null;
+        return to({ chosen: object, line: -1 });
     }
     const line = results.firstLineOf(shown.lines, object.index);
     if (line < 0) {
@@ -454,6 +465,25 @@ function download(state, { what }) {
     return to({}, { type: 'download', name, text: columns.asCsv(columns.RESULTS, shownRows(state)), mime: 'text/csv' });
 }
 
+// Save the plan: the plan's picture named after the map and the values
+// searched for, e1m3-lotag-5.png, e1m3-lotag-5-hitag-2.png; nothing where
+// no loaded map is shown.
+function savePlan(state) {
+    const shown = shownModel.shownOf(state);
+    if (!shownModel.shownLoaded(shown)) {
+        return null;
+    }
+    const values = mod.valuesOf(state);
+    let suffix = '';
+    for (const field of ['lotag', 'hitag']) {
+        if (values[field]) {
+            suffix += '-' + field + (values[field].hasValue ? '-' + values[field].value : '');
+        }
+    }
+    const name = exporting.fileName(state.maps[state.shown].name.split('/').pop().replace(/\.map$/i, ''), suffix + '.png');
+    return to({}, { type: 'save-plan', name });
+}
+
 const HANDLERS = {
     opened: (state, { asked }) =>
         to({
@@ -483,11 +513,11 @@ const HANDLERS = {
         return shownModel.sameObject(pointed, state.pointed) ? null : to({ pointed });
     },
     clicked,
+    'chose-object': choseObject,
     sorted,
     scope: (state, { scope }) => to({ scope }),
     'maps-only-found': (state, { on }) => to({ mapsOnlyFound: on }),
     'maps-filter': (state, { text }) => (text === state.mapsFilter ? null : to({ mapsFilter: text })),
-    'chose-object': chooseObject,
     'chose-change': choseChange,
     'tags-single': (state, { on }) => to({ tagsSingle: on }),
     'controls-toggled': (state) => to({ controlsOpen: !state.controlsOpen }),
@@ -500,6 +530,7 @@ const HANDLERS = {
     ratio: (state, { ratio }) => to({ box: Object.assign({}, state.box, { ratio }) }),
     copy,
     download,
+    'save-plan': savePlan,
     copied: (state, { what, rows, done, stale }) => to({ copied: { what, rows, done, stale: stale || [] } }),
 };
 

@@ -21,6 +21,7 @@ import * as wording from './wording.js';
 import * as names from './names.js';
 import * as columns from './columns.js';
 import * as results from './results.js';
+import * as objects from './objects.js';
 import * as shownModel from './shown.js';
 import * as mod from './mod.js';
 import * as inUse from './in-use.js';
@@ -38,7 +39,8 @@ function create(ui, { send, schedule, renderNow }) {
         pointed: (sector) => send({ type: 'pointed', sector }),
         scrolled: schedule,
     });
-    const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines }, {
+    // A wall's or a sprite's mark picks nothing yet: only a ring's or a label's sector is sent.
+    const plan = new Plan({ view: ui.planView, svg: ui.plan, points: ui.points, picked: ui.pickedPoints, links: ui.linkLines, legend: ui.planLegend }, {
         box: (width, height) => {
             send({ type: 'resized', width, height, ratio: window.devicePixelRatio || 1 });
             renderNow();
@@ -49,19 +51,20 @@ function create(ui, { send, schedule, renderNow }) {
         // A mark is a sector's number, or a target of any kind ({ kind, index }).
         pointed: (mark) => send(typeof mark === 'object' && mark !== null ? { type: 'pointed', object: mark } : { type: 'pointed', sector: mark }),
         clicked: (mark) => send(typeof mark === 'object' && mark !== null ? { type: 'clicked', target: mark } : { type: 'clicked', sector: mark }),
+        // A new colour scheme: the next frame draws the plan in its colours.
+        restyled: schedule,
     });
     const sortedBy = (key) => (column) => send({ type: 'sorted', key, column });
 
     // What the last frame wrote, so that the next writes only what changed.
     const last = { shown: null, picked: null, shownIndex: -1, areaShown: false, focus: 0, laid: null, belowHidden: true, mapsShown: -1, mode: 'lotag', allMaps: false, values: {}, tagValues: null };
 
-    // A row of the table of matches chosen picks its object, a sector as its report line does.
     const objectOf = (row) => (row ? { kind: row.kind, index: row.index } : null);
     const isPicked = (kind, index) => last.picked !== null && last.picked.kind === kind && last.picked.index === index;
     const resultsTable = new VirtualTable(ui.resultsBox, ui.results, {
         sorted: sortedBy('sort'),
-        chose: (row) => (row.kind === 'sector' ? send({ type: 'chose-line', line: row.line }) : send({ type: 'chose-object', object: objectOf(row) })),
         pointed: (row) => send({ type: 'pointed', object: objectOf(row) }),
+        chose: (row) => send({ type: 'chose-object', object: objectOf(row) }),
         scrolled: schedule,
         key: (row) => row.search + ' ' + row.kind + ' ' + row.index,
         label: labels.resultRow,
@@ -81,7 +84,7 @@ function create(ui, { send, schedule, renderNow }) {
             sorted: sortedBy('tagSort'),
             chose: (row) => send({ type: 'searched', field: row.field, value: row.value }),
             scrolled: schedule,
-            key: (row) => (row.map === undefined ? '' : row.map + ' ') + row.value,
+            key: (row) => row.value,
             label: (row) => labels.tagRow(row, last.allMaps),
             // The value searched for.
             selected: (row) => Boolean(last.values[row.field] && last.values[row.field].hasValue && last.values[row.field].value === row.value),
@@ -129,16 +132,7 @@ function create(ui, { send, schedule, renderNow }) {
         }
     });
 
-    // A linked object's button and a changed sector's stand for what they
-    // choose: an object, and the value it shares, which lists it where the
-    // search does not.
-    const linkOf = new WeakMap();
-    ui.links.addEventListener('click', (event) => {
-        const button = dom.closest(event, 'button', ui.links);
-        if (button && linkOf.has(button)) {
-            send(Object.assign({ type: 'chose-object' }, linkOf.get(button)));
-        }
-    });
+    // A changed sector's button stands for what it chooses.
     const changeOf = new WeakMap();
     ui.changes.addEventListener('click', (event) => {
         const button = dom.closest(event, 'button', ui.changes);
@@ -294,8 +288,15 @@ function create(ui, { send, schedule, renderNow }) {
     }
 
     // The picked object's links, by value, the values fewest objects carry
-    // first, each named with how many carry it; each entry picks its
-    // object, the search for the value it shares listing one it does not.
+    // first, each named with how many carry it; each entry picks its object.
+    const linkOf = new WeakMap();
+    ui.links.addEventListener('click', (event) => {
+        const item = dom.closest(event, 'li', ui.links);
+        if (item && linkOf.has(item)) {
+            send({ type: 'chose-object', object: linkOf.get(item) });
+        }
+    });
+
     function renderLinks(picked, links) {
         dom.setHidden(ui.linksArea, picked === null);
         const key = picked === null ? '' : JSON.stringify([picked, links.more, links.groups.map((group) => [group.field, group.value, group.carriers, group.objects, group.more])]);
@@ -304,16 +305,17 @@ function create(ui, { send, schedule, renderNow }) {
             for (const group of links.groups) {
                 parts.push(dom.make('p', { class: 'link-group', 'data-field': group.field, 'data-value': group.value }, [wording.linkGroup(group.field, group.value, group.carriers)]));
                 const items = group.objects.map((one) => {
-                    const button = dom.make('button', { type: 'button', class: 'link' }, [wording.linkedObject(one.kind, one.index, one.own)]);
-                    linkOf.set(button, { object: { kind: one.kind, index: one.index }, field: group.field, value: group.value });
-                    return dom.make('li', {
+                    const own = one.own ? (one.kind === 'wall' ? 'its wall' : 'standing in it') : null;
+                    const item = dom.make('li', {
                         'data-kind': one.kind,
                         'data-index': one.index,
                         'data-field': group.field,
                         'data-value': group.value,
                         'data-sector': one.kind === 'sector' ? one.index : null,
-                        'data-via': one.own ? 'true' : null,
-                    }, [button]);
+                        'data-via': own ? 'true' : null,
+                    }, [dom.make('button', { type: 'button' }, [wording.objectName(one.kind, one.index) + (own ? ', ' + own : '')])]);
+                    linkOf.set(item, { kind: one.kind, index: one.index });
+                    return item;
                 });
                 if (group.more) {
                     items.push(dom.make('li', { class: 'more' }, [wording.moreInGroup(group.more)]));
@@ -336,7 +338,7 @@ function create(ui, { send, schedule, renderNow }) {
         dom.setClass(ui.tags, 'every-map', all);
         dom.setProperty(ui.tagsSingle, 'checked', state.tagsSingle);
         dom.setText(ui.tagsHint, wording.tagsHint(all, state.tagsSingle));
-        for (const field of results.FIELDS) {
+        for (const field of objects.FIELDS) {
             const table = tagTables[field];
             table.setColumns(inUse.columnsOf(state, field));
             const rows = inUse.tagRows(state, field);
@@ -354,7 +356,7 @@ function create(ui, { send, schedule, renderNow }) {
         }
         // Free in both fields, whichever its objects read it from: a new link's value.
         const any = inUse.freeValue(state, 'any');
-        dom.setText(ui.freeAnyWords, wording.freeAnyWords(all));
+        dom.setText(ui.freeAnyWords, wording.freeWords('any', all));
         dom.setText(ui.freeAny, wording.freeText(any));
         dom.setAttr(ui.freeAny, 'data-value', any === undefined || any === null ? null : any);
     }
@@ -442,8 +444,8 @@ function create(ui, { send, schedule, renderNow }) {
     }
 
     // What a shared link asks for, until the page shows it: its map and
-    // object while no maps are picked, that the maps picked lack it, or
-    // that the search does not list its object.
+    // sector while no maps are picked, that the maps picked lack it, or
+    // that the search does not list its sector.
     function renderAsked(state, shown) {
         const asked = state.asked;
         let how = 'shown';
@@ -453,22 +455,19 @@ function create(ui, { send, schedule, renderNow }) {
                 picked: state.maps.length > 0,
                 located: asking.locate(asked, state.maps),
                 shownIsAsked: asked.shown && Boolean(entry) && entry.path === asked.map && shownModel.sameObject(state.chosen, asked.object),
-                listed: !shown || asked.object === null || shownModel.listedIn(shown, asked.object),
+                // A sector is listed where the search lists it; a wall or a sprite, where the map holds it.
+                listed: !shown || !asked.object || (asked.object.kind === 'sector' ? shown.found.has(asked.object.index) : shownModel.chosenOf(state, shown) !== null),
             });
         }
         const words = asked ? asking.askedWords(Object.assign({}, asked, { map: names.shown(asked.map) }), how) : '';
         dom.setHidden(ui.asked, words === '');
         dom.setText(ui.asked, words);
         dom.setAttr(ui.asked, 'data-map', words ? asked.map : null);
-        const object = words ? asked.object : null;
-        dom.setAttr(ui.asked, 'data-sector', object && object.kind === 'sector' ? object.index : null);
-        dom.setAttr(ui.asked, 'data-kind', object ? object.kind : null);
-        dom.setAttr(ui.asked, 'data-index', object ? object.index : null);
+        dom.setAttr(ui.asked, 'data-sector', words && asked.object && asked.object.kind === 'sector' ? asked.object.index : null);
         dom.setAttr(ui.asked, 'data-standing', words ? how : null);
     }
 
     function render(state) {
-        plan.painter = state.core;
         const shown = shownModel.shownOf(state);
         const newRun = shown !== last.shown;
         const firstShow = Boolean(shown || state.failure) && !last.areaShown;
@@ -540,7 +539,12 @@ function create(ui, { send, schedule, renderNow }) {
         }
     }
 
-    return { render };
+    // The plan as the last frame drew it, one canvas, for Save the plan's
+    // effect (null where no plan is drawn): the view is the one that holds
+    // the plan's canvases.
+    const planPicture = () => plan.picture();
+
+    return { render, planPicture };
 }
 
 export { create };

@@ -124,9 +124,18 @@ function suggestionWords(search, signed) {
 
 const KIND_NAMES = { 1: 'lotag search', 2: 'hitag search', 3: 'both searches' };
 
-// The plan's caption: its points, the sectors found and whether any is ringed.
+// The kinds of marks the plan draws, as its legend names them.
+const PLAN_LEGEND = Object.freeze({
+    'outer-wall': 'outer wall',
+    'inner-wall': 'wall between two sectors',
+    sector: 'sector found: its walls outlined, its search’s shape at its first wall',
+    wall: 'wall that carries the value: a thick line (lotag solid, hitag dashed, both dotted)',
+    sprite: 'sprite that carries the value: its search’s shape, filled',
+});
+
+// The plan's caption: its walls, the sectors found and whether any is ringed.
 function planCaption(wallCount, found, ringed) {
-    let words = 'Plan of ' + countOf(wallCount, 'wall point') + '; ' + countOf(found, 'sector') + ' found';
+    let words = 'Plan of ' + countOf(wallCount, 'wall') + '; ' + countOf(found, 'sector') + ' found';
     if (!found) {
         return words + '.';
     }
@@ -253,12 +262,6 @@ function linkGroup(field, value, carriers) {
     return field + ' ' + value + ', which ' + countOf(carriers, 'object') + ' carry';
 }
 
-// An object among a picked object's links: "wall 5", and for a picked
-// sector's own wall or a sprite standing in it, so.
-function linkedObject(kind, index, own) {
-    return objectName(kind, index) + (own ? (kind === 'wall' ? ', its wall' : ', standing in it') : '');
-}
-
 function moreInGroup(count) {
     return 'and ' + grouped(count) + ' more';
 }
@@ -274,9 +277,16 @@ function linksTitle(kind, index, groups) {
     return groups ? name[0].toUpperCase() + name.slice(1) + own + ' share tags with' : name[0].toUpperCase() + name.slice(1) + own + ' share no tag with any other object';
 }
 
-// What the last copy or every map's download did ({ what ('rows',
-// 'link', 'download'), rows, done, stale (the maps whose rows an export
-// of every map could not read again) }, or null for none yet).
+// A sector linked to the picked one by a tag they share.
+function link(sector, field, value) {
+    return 'sector ' + sector + ' (' + field + ' ' + value + ')';
+}
+
+function moreLinks(count) {
+    return 'and ' + countOf(count, 'link') + ' more, neither listed nor drawn';
+}
+
+// What the last copy did ({ what, rows, done }, or null for none yet).
 function copied(copy) {
     if (!copy) {
         return '';
@@ -284,10 +294,7 @@ function copied(copy) {
     if (!copy.done) {
         return 'The browser did not allow copying.';
     }
-    if (copy.what === 'link') {
-        return 'Copied a link to this search.';
-    }
-    return (copy.what === 'download' ? 'Saved ' : 'Copied ') + countOf(copy.rows, 'row') + ' and the header.' + staleMaps(copy.stale || []);
+    return copy.what === 'link' ? 'Copied a link to this search.' : 'Copied ' + countOf(copy.rows, 'row') + ' and the header.';
 }
 
 // When the maps were last read, or that they cannot be read again.
@@ -327,12 +334,9 @@ function suggestion(field, signed) {
     return 'Search ' + field + ' ' + signed;
 }
 
+// The words of a lowest free value: of a field, or ('any') of both.
 function freeWords(field, all) {
-    return 'Lowest free ' + field + (all ? ' in every map' : '');
-}
-
-function freeAnyWords(all) {
-    return 'Lowest value free in both fields' + (all ? ' in every map' : '');
+    return (field === 'any' ? 'Lowest value free in both fields' : 'Lowest free ' + field) + (all ? ' in every map' : '');
 }
 
 // A free value: a number, null where every one is taken, undefined where nothing is in scope.
@@ -342,6 +346,10 @@ function freeText(free) {
 
 function sortTitle(title) {
     return 'Sort by ' + title;
+}
+
+function saved(rows) {
+    return 'Saved ' + countOf(rows, 'row') + ' and the header.';
 }
 
 // The maps that an export of every map could not read again: gone, or
@@ -368,13 +376,13 @@ function tagsHint(allMaps, single) {
 
 export {
     KIND_NAMES,
+    PLAN_LEGEND,
     KIND_WORDS,
     objectName,
     kindsCounted,
     kindsCarry,
     spriteTable,
     linkGroup,
-    linkedObject,
     moreInGroup,
     moreGroups,
     linksTitle,
@@ -395,9 +403,9 @@ export {
     reading,
     searchedFor,
     change,
+    link,
+    moreLinks,
     copied,
-    staleMaps,
-    tagsHint,
     lastRead,
     mapsSummary,
     NOT_READ,
@@ -406,8 +414,10 @@ export {
     notStarted,
     NO_PLAN,
     suggestion,
+    tagsHint,
     freeWords,
-    freeAnyWords,
+    saved,
+    staleMaps,
     freeText,
     sortTitle,
 };

@@ -62,6 +62,8 @@ web_tests=(
     "mod_test.mjs --page --tool"
     # The page as a designer's daily tool: the link's sector, the keyboard in the long tables, the filter, changes by sector.
     "designer_test.mjs --page"
+    # The plan: walls as lines, shapes in forced colours, Save the plan, print; plan.js alone.
+    "plan_test.mjs --page --examples"
     # Sectors, walls and sprites: every hook of every kind, on maps with each edge of the sprite table.
     "kinds_test.mjs --page --tool"
     # The costs on the largest maps in each browser, failing where one is over twice its target; last, on a quiet machine.
@@ -76,10 +78,14 @@ for script in tests/web/*_test.mjs; do
 done
 checks_done "browser tests: ${listed% }"
 
+# The page's pure modules on small tables of their own, in node, before
+# any browser starts: a fault in their logic is told here, by name.
+echo "--- node --test tests/web/unit/"
+node --test tests/web/unit/
+checks_done "the page's modules: their unit tests passed"
+
 # The browsers are the system's; puppeteer-core never downloads one.
 npm ci --prefix tests/web --no-audit --no-fund
-# The page's pure modules under node's own test runner, before any browser.
-node --test tests/web/unit/
 # The test scripts side by side, each in each browser, each run with a
 # browser of its own and its output kept apart; then the benchmark, alone,
 # on a quiet machine, in every browser one after the other.
@@ -137,7 +143,12 @@ for line in "${web_tests[@]}"; do
     read -r script options <<<"$line"
     if [ "$script" = bench.mjs ]; then
         browser_list="${browsers[*]}"
-        run_web_test "${browser_list// /,}" "$script" "$options"
+        # A figure over its limit where other work shares the machine is
+        # measured once more; over a limit a second time fails the stage.
+        if ! run_web_test "${browser_list// /,}" "$script" "$options"; then
+            echo "--- the benchmark was over a limit: measured once more"
+            run_web_test "${browser_list// /,}" "$script" "$options"
+        fi
     fi
 done
 echo "--- the benchmark in ${browsers[*]}: $((SECONDS - started)) s"

@@ -71,10 +71,8 @@ const cellsOf = (page, selector) =>
             return Object.fromEntries([...row.cells].map((cell, k) => [names[k], cell.textContent]));
         }),
     );
-// A sector's row of #results: its search, kind and index, sector, walls,
-// first wall's x and y, lotag and hitag. These maps' walls carry no tag
-// but 0, and their files end before a sprite count: every row is a sector's.
-const match = (search, sector, walls, x, y, lotag, hitag) => ({ search, kind: 'sector', index: sector, sector, walls, x, y, lotag, hitag });
+// A row of #results: its search, kind, index, sector, walls, x and y, lotag and hitag.
+const match = (search, kind, index, sector, walls, x, y, lotag, hitag) => ({ search, kind, index, sector, walls, x, y, lotag, hitag });
 
 const child = (search, outcome, value, lines, carried = false, suggest = null) => ({ search, outcome, value, lines: String(lines), carried, suggest });
 
@@ -150,10 +148,11 @@ try {
         await search(page, 'both', { lotag: '5', hitag: '-25536' });
         const rows = await page.$$eval('#results tbody tr[data-sector]', (trs) => trs.map((tr) => [tr.dataset.search, tr.dataset.sector]));
         assert.deepEqual(rows, [['lotag', '0'], ['lotag', '2'], ['hitag', '3']]);
+        // Each row a sector's (the walls carry no tag but 0, and the file ends before a sprite count).
         assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [
-            match('lotag', '0', '4', '0', '0', '5', '5'),
-            match('lotag', '2', '2', '', '', '5', '1'),
-            match('hitag', '3', '2', '64', '64', '1', '-25536'),
+            match('lotag', 'sector', '0', '0', '4', '0', '0', '5', '5'),
+            match('lotag', 'sector', '2', '2', '2', '', '', '5', '1'),
+            match('hitag', 'sector', '3', '3', '2', '64', '64', '1', '-25536'),
         ]);
         await page.evaluate(() => {
             navigator.clipboard.writeText = (text) => {
@@ -313,7 +312,10 @@ try {
         const tool = await runTool(options.tool, work, 'huge.map', 'lotag', { lotag: '5' });
         assert.equal(await page.$eval('#report', (report) => report.textContent), tool.stdout.toString('utf8'));
         assert.deepEqual((await status(page)).searches, [child('lotag', 'listed', '5', 2)]);
-        assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [match('lotag', '0', '4', '0', '0', '5', '5'), match('lotag', '2', '2', '', '', '5', '1')]);
+        assert.deepEqual(await cellsOf(page, '#results tbody tr[data-sector]'), [
+            match('lotag', 'sector', '0', '0', '4', '0', '0', '5', '5'),
+            match('lotag', 'sector', '2', '2', '2', '', '', '5', '1'),
+        ]);
     });
 
     // The map itself never goes into the address. Through a reload Chromium

@@ -245,6 +245,11 @@ function lookupsInOneCall(page) {
 // its listeners. Done in the browser's own window, through the tab's
 // browsing context, which BiDi's context id names.
 async function mediumInChrome(page, medium) {
+    await contextInChrome(page, 'mediumOverride', medium, 'medium');
+}
+
+// Sets a property of the Firefox tab's browsing context from the browser's own window.
+async function contextInChrome(page, property, value, what) {
     const connection = page.browser().connection;
     const { result } = await connection.send('browsingContext.getTree', { 'moz:scope': 'chrome' });
     const window = result.contexts.find((context) => context.url === 'chrome://browser/content/browser.xhtml');
@@ -254,13 +259,36 @@ async function mediumInChrome(page, medium) {
         expression: `(() => {
             const { NavigableManager } = ChromeUtils.importESModule('chrome://remote/content/shared/NavigableManager.sys.mjs');
             const context = NavigableManager.getBrowsingContextById(${id});
-            context.mediumOverride = ${JSON.stringify(medium)};
-            return context.mediumOverride;
+            context[${JSON.stringify(property)}] = ${JSON.stringify(value)};
+            return context[${JSON.stringify(property)}];
         })()`,
         target: { context: window.context },
         awaitPromise: false,
     });
-    assert.equal(evaluated.type === 'success' && evaluated.result.value, medium, `the tab's medium is not set: ${JSON.stringify(evaluated)}`);
+    assert.equal(evaluated.type === 'success' && evaluated.result.value, value, `the tab's ${what} is not set: ${JSON.stringify(evaluated)}`);
+}
+
+// Forced colours on one open tab, as a high contrast theme gives them:
+// in Chromium through its protocol (this puppeteer's emulateMediaFeatures
+// does not take the feature), in Firefox on the tab's browsing context.
+export async function forceColours(page) {
+    if (engineOf(page) === 'firefox') {
+        await contextInChrome(page, 'forcedColorsOverride', 'active', 'forced colours');
+    } else {
+        const client = await page.createCDPSession();
+        await client.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    }
+}
+
+// Switches the colour scheme of one open tab ('light' or 'dark'): in
+// Chromium through its protocol, in Firefox on the tab's browsing context,
+// as its developer tools do; either tells the page's matchMedia listeners.
+export async function switchScheme(page, scheme) {
+    if (engineOf(page) === 'firefox') {
+        await contextInChrome(page, 'prefersColorSchemeOverride', scheme, 'colour scheme');
+    } else {
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    }
 }
 
 // A fresh tab on the page at `indexHtml`, of the given size, opened at
@@ -689,4 +717,34 @@ export async function startsOrStops({ check, close, report }) {
         await close();
         report();
     }
+}
+
+// Picks a folder (its path, or a mod written by maps.mjs, whose `root` it
+// is) with #folder and waits until a map is shown and every map is read.
+export async function pickFolder(page, folder) {
+    await shownAfter(page, () => chooseFolder(page, typeof folder === 'string' ? folder : folder.root));
+    await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
+    await frames(page);
+}
+
+// Waits until the map whose name ends in `file` is shown, with its tables.
+export const mapShown = (page, file) =>
+    page.waitForFunction((file) => document.querySelector('#command').textContent.includes(file) && !document.querySelector('[aria-busy="true"]'), { timeout: 10000 }, file);
+
+// Catches what the page puts on the clipboard: the function returned
+// clicks a button and gives the text it copied.
+export async function catchClipboard(page) {
+    await page.evaluate(() => {
+        window.copiedTexts = [];
+        navigator.clipboard.writeText = (text) => {
+            window.copiedTexts.push(text);
+            return Promise.resolve();
+        };
+    });
+    return async (button) => {
+        const before = await page.evaluate(() => window.copiedTexts.length);
+        await page.click(button);
+        await page.waitForFunction((count) => window.copiedTexts.length > count, { timeout: 5000 }, before);
+        return page.evaluate(() => window.copiedTexts[window.copiedTexts.length - 1]);
+    };
 }

@@ -20,7 +20,7 @@ import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, ENGINE, POLICY_MESSAGE, checks, chooseFolder, downloaded, frames, pickMap, search, shownAfter, startsOrStops } from './browser.mjs';
+import { BROWSER_OPTION, ENGINE, POLICY_MESSAGE, checks, downloaded, frames, pickMap, search, startsOrStops, pickFolder, catchClipboard } from './browser.mjs';
 import { mapFile, range, writeMod } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' } } });
@@ -63,38 +63,12 @@ function namedFolder(folder, names) {
     return root;
 }
 
-// Picks the folder at `root` with #folder and waits until its first map is
-// shown and every map is read.
-async function pickFolder(page, root) {
-    await shownAfter(page, () => chooseFolder(page, root));
-    await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
-    await frames(page);
-}
-
 // The mod picked, both searches run and the tables below the first screen shown.
 async function modShown(page) {
     await pickFolder(page, mod);
     await search(page, 'both', { lotag: '1', hitag: '3' });
     await page.waitForFunction((count) => document.querySelectorAll('#results tr[data-sector]').length > 0 && document.querySelector('#results').getAttribute('aria-rowcount') === String(count + 1), { timeout: 5000 }, START_MATCHES);
     await frames(page);
-}
-
-// Catches what the page puts on the clipboard; the returned function
-// clicks a button and gives the text it copied.
-async function catchClipboard(page) {
-    await page.evaluate(() => {
-        window.copiedTexts = [];
-        navigator.clipboard.writeText = (text) => {
-            window.copiedTexts.push(text);
-            return Promise.resolve();
-        };
-    });
-    return async (button) => {
-        const before = await page.evaluate(() => window.copiedTexts.length);
-        await page.click(button);
-        await page.waitForFunction((count) => window.copiedTexts.length > count, { timeout: 5000 }, before);
-        return page.evaluate(() => window.copiedTexts[window.copiedTexts.length - 1]);
-    };
 }
 
 async function downloadOf(page, button) {

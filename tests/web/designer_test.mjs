@@ -19,7 +19,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, chooseFiles, chooseFolder, frames, openPage, search, shownAfter, startsOrStops } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFiles, frames, openPage, search, shownAfter, startsOrStops, pickFolder, mapShown, catchClipboard } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' } } });
@@ -60,36 +60,6 @@ function writeFolder(name, files) {
 // Waits for `condition` (run in the page, with `args`), giving up
 // quietly: the assertion after it then says what the page shows.
 const settle = (page, condition, ...args) => page.waitForFunction(condition, { timeout: 5000 }, ...args).catch(() => {});
-
-// Picks the folder at `root` with #folder and waits until a map is
-// shown and every map is read.
-async function pickFolder(page, root) {
-    await shownAfter(page, () => chooseFolder(page, root));
-    await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
-    await frames(page);
-}
-
-// Waits until the map whose name ends in `file` is shown, with its tables.
-const mapShown = (page, file) =>
-    page.waitForFunction((file) => document.querySelector('#command').textContent.includes(file) && !document.querySelector('[aria-busy="true"]'), { timeout: 10000 }, file);
-
-// Catches what the page puts on the clipboard: `copy(button)` clicks it
-// and gives the text copied.
-async function catchClipboard(page) {
-    await page.evaluate(() => {
-        window.copiedTexts = [];
-        navigator.clipboard.writeText = (text) => {
-            window.copiedTexts.push(text);
-            return Promise.resolve();
-        };
-    });
-    return async (button) => {
-        const before = await page.evaluate(() => window.copiedTexts.length);
-        await page.click(button);
-        await page.waitForFunction((count) => window.copiedTexts.length > count, { timeout: 5000 }, before);
-        return page.evaluate(() => window.copiedTexts[window.copiedTexts.length - 1]);
-    };
-}
 
 const linkFields = (link) => Object.fromEntries(new URLSearchParams(new URL(link).hash.slice(1)));
 

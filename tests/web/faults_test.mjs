@@ -938,6 +938,7 @@ try {
                         module._tagfind_lines = () => widen('line', original._tagfind_lines, module._tagfind_line_count());
                         module._tagfind_sectors = () => widen('sector', original._tagfind_sectors, module._tagfind_sector_count());
                         module._tagfind_walls = () => widen('wall', original._tagfind_walls, module._tagfind_wall_count());
+                        module._tagfind_sprites = () => widen('sprite', original._tagfind_sprites, module._tagfind_sprite_count());
                         return module;
                     });
             },

@@ -54,6 +54,19 @@ export function mapFile({ version = 7, sectors = [], walls = [], sprites, sector
 
 export const range = (n) => Array.from({ length: n }, (_, i) => i);
 
+// The walls of sectors each one loop of its own walls, `first_wall` up to
+// `first_wall + wall_count - 1` in order, the last back to the first: each
+// wall of `walls` given its next wall, and no other side but where given.
+export function loops(sectors, walls) {
+    const joined = walls.map((wall) => ({ otherSector: -1, ...wall }));
+    for (const { firstWall = 0, wallCount = 0 } of sectors) {
+        for (let k = 0; k < wallCount; ++k) {
+            joined[firstWall + k].nextWall = firstWall + ((k + 1) % wallCount);
+        }
+    }
+    return joined;
+}
+
 // 1,024 sectors of 8 walls each, laid out as a 32 × 32 grid of squares with
 // a wall at each corner and mid-side, each wall's next the one after it
 // round its square, and 4 sprites standing in each square: every sector,
@@ -81,11 +94,20 @@ export function fullMap(tag = 1) {
 }
 
 // The most a plan can be asked to mark: every sector spanning all 8,192 walls,
-// all of them and 4,096 sprites tagged `tag` in both fields.
+// all of them and 4,096 sprites tagged `tag` in both fields; the walls, a
+// grid of 128 × 64 points, drawn as 2,048 squares of four, each joining two rows.
 export function worstMap(tag = 1) {
+    const point = (i) => ({ x: (i % 128) * 64, y: Math.floor(i / 128) * 64 });
+    const walls = range(8192).map(point);
+    for (let row = 0; row < 64; row += 2) {
+        for (let column = 0; column < 128; column += 2) {
+            const corners = [row * 128 + column, row * 128 + column + 1, (row + 1) * 128 + column + 1, (row + 1) * 128 + column];
+            corners.forEach((wall, k) => Object.assign(walls[wall], { nextWall: corners[(k + 1) % 4], otherSector: -1 }));
+        }
+    }
     return mapFile({
         sectors: range(1024).map(() => ({ firstWall: 0, wallCount: 8192, lotag: tag, hitag: tag })),
-        walls: range(8192).map((i) => ({ x: (i % 128) * 64, y: Math.floor(i / 128) * 64, nextWall: (i + 1) % 8192, otherSector: -1, lotag: tag, hitag: tag })),
+        walls: walls.map((wall) => ({ ...wall, lotag: tag, hitag: tag })),
         sprites: range(4096).map((i) => ({ x: (i % 64) * 128 + 32, y: Math.floor(i / 64) * 128 + 32, sector: i % 1024, lotag: tag, hitag: tag })),
     });
 }

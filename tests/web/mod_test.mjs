@@ -22,7 +22,7 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter, startsOrStops } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter, startsOrStops, pickFolder, mapShown, catchClipboard } from './browser.mjs';
 import { fullMap, mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -77,35 +77,6 @@ const distinct = (lines) => new Set(lines.map((line) => line.sector)).size;
 // Waits for `condition` (a function run in the page, with `args`), giving
 // up quietly: the assertion after it then says what the page shows.
 const settle = (page, condition, ...args) => page.waitForFunction(condition, { timeout: 5000 }, ...args).catch(() => {});
-
-// Picks `folder` with #folder and waits until its first map is shown and
-// every map is read.
-async function pickFolder(page, folder) {
-    await shownAfter(page, () => chooseFolder(page, folder.root));
-    await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 20000 });
-    await frames(page);
-}
-
-// Waits until the map named `file` is shown, with its report lines and tables.
-const mapShown = (page, file) =>
-    page.waitForFunction((file) => document.querySelector('#command').textContent.includes(file) && !document.querySelector('[aria-busy="true"]'), { timeout: 10000 }, file);
-
-// Catches what the page puts on the clipboard.
-async function catchClipboard(page) {
-    await page.evaluate(() => {
-        window.copiedTexts = [];
-        navigator.clipboard.writeText = (text) => {
-            window.copiedTexts.push(text);
-            return Promise.resolve();
-        };
-    });
-    return async (button) => {
-        const before = await page.evaluate(() => window.copiedTexts.length);
-        await page.click(button);
-        await page.waitForFunction((count) => window.copiedTexts.length > count, { timeout: 5000 }, before);
-        return page.evaluate(() => window.copiedTexts[window.copiedTexts.length - 1]);
-    };
-}
 
 // Clicks `button` and returns the file the page saved: { name, text }.
 async function downloadOf(page, button) {

@@ -4,8 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { MOST_SECTORS, sectorChanges, mapChanges, samePick, sectorWords, listed, quietWords } from '../../../web/changes.js';
-import { MapIndex } from '../../../web/tags.js';
+import { MOST_SECTORS, sectorTags, sectorChanges, mapChanges, samePick, sectorWords, listed, quietWords } from '../../../web/changes.js';
 
 // A sector table as the core lays it out, one row of LAYOUT.stride numbers per sector.
 const LAYOUT = { stride: 8, firstWall: 0, wallCount: 1, hasCoOrds: 2, x: 3, y: 4, lotag: 5, hitag: 6 };
@@ -15,7 +14,7 @@ function index(tags) {
         table[sector * LAYOUT.stride + LAYOUT.lotag] = lotag;
         table[sector * LAYOUT.stride + LAYOUT.hitag] = hitag;
     });
-    return new MapIndex(table, tags.length, LAYOUT);
+    return sectorTags({ table, stride: LAYOUT.stride, count: tags.length, lotag: LAYOUT.lotag, hitag: LAYOUT.hitag });
 }
 
 test('the sectors whose tags changed, and those added and removed', () => {

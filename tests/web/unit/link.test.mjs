@@ -1,6 +1,6 @@
-// A shared link: the search, the map's path and the object picked (a
-// sector, a wall or a sprite) written into the fragment and read back the
-// same, and what the page says of the link until it can show it.
+// A shared link: the search, the map's path and the sector written into
+// the fragment and read back the same, and what the page says of the
+// link until it can show it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -9,20 +9,17 @@ import { locate, standing, askedWords } from '../../../web/asked.js';
 
 const BASE = 'file:///home/me/tagfind-web/index.html';
 
-test('a link carries the map and the object, read back as they were written', () => {
+test('a link carries the map and the sector, read back as they were written', () => {
     const paths = ['dm/dm4.map', 'say "so"/E1M2.MAP', 'a&b=c#d?.map', 'with space+plus.map', '%41 not a escape.map', 'ünï/ﬁle\u202E.map'];
-    const objects = [{ kind: 'sector', index: 0 }, { kind: 'sector', index: 1023 }, { kind: 'wall', index: 8191 }, { kind: 'sprite', index: 4095 }, null];
     for (const path of paths) {
-        for (const object of objects) {
+        for (const sector of [0, 54, 1023, null]) {
+            const object = sector === null ? null : { kind: 'sector', index: sector };
             const made = link(BASE + '#mode=lotag&lotag=1', 'both', { lotag: '5 6', hitag: '-1' }, path, object);
             assert.ok(made.startsWith(BASE + '#'), made);
             assert.equal(made.indexOf('#'), made.lastIndexOf('#'), `a second # in ${made}`);
-            if (object) {
-                assert.ok(made.endsWith(`&${object.kind}=${object.index}`), made);
-            }
             const back = parse(new URL(made).hash);
             const expected = { mode: 'both', lotag: '5 6', hitag: '-1', map: path };
-            if (object !== null) {
+            if (sector !== null) {
                 expected.object = object;
             }
             assert.deepEqual(back, expected, made);
@@ -32,15 +29,11 @@ test('a link carries the map and the object, read back as they were written', ()
     assert.deepEqual(parse(new URL(link(BASE, 'hitag', { lotag: '3', hitag: '4' }, null, null)).hash), { mode: 'hitag', hitag: '4' });
 });
 
-test('a fragment asks for what it can: an object that is no number of its kind is left out', () => {
+test('a fragment asks for what it can: a sector that is no sector number is left out', () => {
     const cases = [
         ['#map=e1.map&sector=7', { map: 'e1.map', object: { kind: 'sector', index: 7 } }],
-        ['#map=e1.map&wall=40', { map: 'e1.map', object: { kind: 'wall', index: 40 } }],
-        ['#map=e1.map&sprite=0', { map: 'e1.map', object: { kind: 'sprite', index: 0 } }],
         ['#map=e1.map&sector=-1', { map: 'e1.map' }],
         ['#map=e1.map&sector=12a', { map: 'e1.map' }],
-        ['#map=e1.map&wall=12345', { map: 'e1.map' }],
-        ['#map=e1.map&door=3', { map: 'e1.map' }],
         ['#map=e1.map&sector=', { map: 'e1.map' }],
         ['#mode=sideways&lotag=1', { lotag: '1' }],
         ['', {}],
@@ -62,7 +55,7 @@ test('what the page says of a link, from before the maps are picked to its map s
     const asked = { map: 'dm/dm4.map', object: { kind: 'sector', index: 54 } };
     const cases = [
         [{ picked: false, located: -1 }, 'waiting', 'This link shows dm/dm4.map, sector 54: pick the folder it came from.'],
-        [{ picked: true, located: -1 }, 'missing', 'The maps picked hold no dm/dm4.map, which this link shows (sector 54): pick the folder it came from. Nothing is picked in another map.'],
+        [{ picked: true, located: -1 }, 'missing', 'The maps picked hold no dm/dm4.map, which this link shows (sector 54): pick the folder it came from. No sector is picked in another map.'],
         [{ picked: true, located: 3, shownIsAsked: true, listed: false }, 'unlisted', 'This link shows sector 54 of dm/dm4.map, which this search does not list there.'],
         [{ picked: true, located: 3, shownIsAsked: true, listed: true }, 'shown', ''],
         // Read, not yet shown: nothing to say but what it will show.
@@ -72,8 +65,7 @@ test('what the page says of a link, from before the maps are picked to its map s
         assert.equal(standing(asked, situation), how, JSON.stringify(situation));
         assert.equal(askedWords(asked, how), words);
     }
-    // A link to a map alone, and to a wall.
-    assert.equal(askedWords({ map: 'e1.map', object: null }, 'waiting'), 'This link shows e1.map: pick the folder it came from.');
-    assert.equal(standing({ map: 'e1.map', object: null }, { picked: true, located: 0, shownIsAsked: true, listed: false }), 'shown');
-    assert.equal(askedWords({ map: 'e1.map', object: { kind: 'wall', index: 5 } }, 'unlisted'), 'This link shows wall 5 of e1.map, which this search does not list there.');
+    // A link to a map alone.
+    assert.equal(askedWords({ map: 'e1.map' }, 'waiting'), 'This link shows e1.map: pick the folder it came from.');
+    assert.equal(standing({ map: 'e1.map' }, { picked: true, located: 0, shownIsAsked: true, listed: false }), 'shown');
 });

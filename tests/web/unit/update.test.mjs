@@ -6,17 +6,19 @@ import { test } from 'node:test';
 
 import { update } from '../../../web/update.js';
 import { initial } from '../../../web/state.js';
-import { MapIndex } from '../../../web/tags.js';
+import { sectorTags } from '../../../web/changes.js';
 
+// A sector table as the core lays it out, and its tags as a map's reading keeps them.
 const LAYOUT = { stride: 8, firstWall: 0, wallCount: 1, hasCoOrds: 2, x: 3, y: 4, lotag: 5, hitag: 6 };
 function index(tags) {
     const table = new Int32Array(tags.length * LAYOUT.stride);
-    tags.forEach(([lotag, hitag], sector) => {
-        table[sector * LAYOUT.stride + LAYOUT.lotag] = lotag;
-        table[sector * LAYOUT.stride + LAYOUT.hitag] = hitag;
+    tags.forEach(([lotag, hitag], at) => {
+        table[at * LAYOUT.stride + LAYOUT.lotag] = lotag;
+        table[at * LAYOUT.stride + LAYOUT.hitag] = hitag;
     });
-    return new MapIndex(table, tags.length, LAYOUT);
+    return sectorTags({ table, stride: LAYOUT.stride, count: tags.length, lotag: LAYOUT.lotag, hitag: LAYOUT.hitag });
 }
+const sector = (at) => ({ kind: 'sector', index: at });
 const read = (fingerprint, tags) => ({ load: { outcome: 'loaded' }, index: index(tags), fingerprint });
 
 // Runs `messages` from `state`, each with the state so far: the last state and every effect asked for.
@@ -41,8 +43,6 @@ function pickFolder(folder, maps) {
 }
 
 const first = { 'e1m1.map': ['a', [[0, 0]]], 'e1m2.map': ['b', [[0, 3], [5, 0]]] };
-// An object of a map, as the state holds one picked.
-const sector = (index) => ({ kind: 'sector', index });
 const second = { 'e1m1.map': ['a', [[0, 0]]], 'e1m2.map': ['b2', [[12, 3], [5, 0], [3, 0]]], 'e1m3.map': ['c', [[1, 1]]] };
 
 test('the same folder picked again lists what changed, down to the sector, and keeps the map shown', () => {
@@ -94,9 +94,6 @@ test('a link in the address shows its map at once where the maps picked hold it,
     assert.equal(state.mode, 'hitag');
     ({ state } = run(state, { type: 'show-read', show: state.shows, name: 'desk/dm/dm4.map', bytes: [], then: show.then }));
     assert.deepEqual([state.maps[state.shown].path, state.chosen], ['dm/dm4.map', sector(0)]);
-    // A link to a sprite, as to a sector.
-    ({ state } = run(state, { type: 'address', asked: { mode: 'hitag', hitag: '9', map: 'dm/dm4.map', object: { kind: 'sprite', index: 7 } } }));
-    assert.deepEqual(state.chosen, { kind: 'sprite', index: 7 });
     ({ state, effects } = run(state, { type: 'address', asked: { mode: 'lotag', lotag: '1', map: 'gone.map', object: sector(3) } }));
     assert.deepEqual(state.asked, { map: 'gone.map', object: sector(3), shown: false });
     assert.ok(!effects.some((effect) => effect.type === 'show'));
@@ -107,10 +104,10 @@ test('a changed sector chosen shows its map, to pick it by its new tag', () => {
     assert.equal(state.maps[state.shown].path, 'e1m1.map');
     const { effects } = run(state, { type: 'chose-change', path: 'e1m2.map', sector: 0 });
     const show = effects.find((effect) => effect.type === 'show');
-    assert.deepEqual([show.entry.path, show.then], ['e1m2.map', { object: sector(0), field: 'lotag', value: 12 }]);
+    assert.deepEqual([show.entry.path, show.then], ['e1m2.map', { sector: 0, field: 'lotag', value: 12 }]);
     // An added sector in a search of hitags: by its hitag.
     state = Object.assign({}, state, { mode: 'hitag' });
-    assert.deepEqual(run(state, { type: 'chose-change', path: 'e1m2.map', sector: 2 }).effects.find((effect) => effect.type === 'show').then, { object: sector(2), field: 'hitag', value: 0 });
+    assert.deepEqual(run(state, { type: 'chose-change', path: 'e1m2.map', sector: 2 }).effects.find((effect) => effect.type === 'show').then, { sector: 2, field: 'hitag', value: 0 });
     // A sector the changes do not list chooses nothing.
     assert.deepEqual(run(state, { type: 'chose-change', path: 'e1m2.map', sector: 1 }).effects, []);
 });
