@@ -304,6 +304,30 @@ try {
         await page.click('#links li[data-kind="sprite"][data-index="1"]');
         await frames(page);
         assert.deepEqual(await links(page), [['lotag', 3, 'sprite', 5], ['hitag', 7, 'sector', 0], ['hitag', 7, 'wall', 5]]);
+        // Sprite 5, which the search does not list, picked all the same: its own links, the search as it was.
+        await page.click('#links li[data-kind="sprite"][data-index="5"]');
+        await frames(page);
+        assert.deepEqual(await links(page), [['lotag', 3, 'sprite', 1]]);
+        assert.deepEqual(await page.evaluate(() => [document.querySelector('#lotag').value, document.querySelector('#hitag').value]), ['20', '7']);
+    });
+
+    await check("a sprite's mark on the plan picks the sprite: its row of the matches and its links", async (page) => {
+        // One room round the origin, which the plan's fitted view centres:
+        // sprite 0 stands there, its hitag 4 shared with wall 2 (the room's
+        // bottom side); the room's ring lies at its first wall, a corner.
+        const centred = join(work, 'centred.map');
+        writeFileSync(centred, mapFile({
+            sectors: [{ firstWall: 0, wallCount: 4 }],
+            walls: [[-1024, -1024], [1024, -1024], [1024, 1024], [-1024, 1024]].map(([x, y], k) => ({ x, y, nextWall: (k + 1) % 4, otherSector: -1, hitag: k === 2 ? 4 : 0 })),
+            sprites: [{ x: 0, y: 0, sector: 0, hitag: 4 }],
+        }));
+        await pickMap(page, centred);
+        await search(page, 'hitag', { hitag: '4' });
+        const view = await (await page.$('#plan-view')).boundingBox();
+        await page.mouse.click(view.x + view.width / 2, view.y + view.height / 2);
+        await frames(page);
+        assert.deepEqual(await page.$$eval('#results tr.picked', (rows) => rows.map((row) => row.dataset.kind + ' ' + row.dataset.index)), ['sprite 0']);
+        assert.deepEqual(await links(page), [['hitag', 4, 'wall', 2]]);
     });
 
     await check('a picked wall goes into the link to share, and the link opened picks it once its map is picked', async (page) => {
