@@ -748,3 +748,37 @@ export async function catchClipboard(page) {
         return page.evaluate(() => window.copiedTexts[window.copiedTexts.length - 1]);
     };
 }
+
+// A folder the browser's directory picker gives, standing in for it:
+// every walk and every read sees the files as the test last set them
+// (`files`: path in the folder → bytes; window.fakeFiles changes them).
+export const fakeFolder = (page, name, files) =>
+    page.evaluate((name, files) => {
+        window.fakeFiles = new Map(files.map(([path, bytes]) => [path, new Uint8Array(bytes)]));
+        const file = (fileName, path) => ({
+            kind: 'file',
+            name: fileName,
+            getFile: () => (window.fakeFiles.has(path) ? Promise.resolve(new File([window.fakeFiles.get(path)], fileName)) : Promise.reject(new DOMException('gone', 'NotFoundError'))),
+        });
+        const directory = (dirName, prefix) => ({
+            kind: 'directory',
+            name: dirName,
+            async *values() {
+                const folders = new Set();
+                for (const path of [...window.fakeFiles.keys()]) {
+                    if (!path.startsWith(prefix)) {
+                        continue;
+                    }
+                    const rest = path.slice(prefix.length);
+                    const slash = rest.indexOf('/');
+                    if (slash < 0) {
+                        yield file(rest, path);
+                    } else if (!folders.has(rest.slice(0, slash))) {
+                        folders.add(rest.slice(0, slash));
+                        yield directory(rest.slice(0, slash), prefix + rest.slice(0, slash + 1));
+                    }
+                }
+            },
+        });
+        window.showDirectoryPicker = () => Promise.resolve(directory(name, ''));
+    }, name, Object.entries(files).map(([path, bytes]) => [path, [...bytes]]));

@@ -19,7 +19,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, chooseFiles, frames, openPage, search, shownAfter, startsOrStops, pickFolder, mapShown, catchClipboard } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFiles, frames, openPage, search, shownAfter, startsOrStops, pickFolder, mapShown, catchClipboard, fakeFolder } from './browser.mjs';
 import { mapFile, range } from './maps.mjs';
 
 const { values: options } = parseArgs({ options: { ...BROWSER_OPTION, page: { type: 'string' } } });
@@ -394,34 +394,7 @@ try {
     }
 
     await check('#changes lists per map the sectors whose tags changed, and those added and removed, read again through the folder\'s handle', async (page) => {
-        await page.evaluate((files) => {
-            window.fakeFiles = new Map(files.map(([path, bytes]) => [path, new Uint8Array(bytes)]));
-            const file = (fileName, path) => ({
-                kind: 'file',
-                name: fileName,
-                getFile: () => (window.fakeFiles.has(path) ? Promise.resolve(new File([window.fakeFiles.get(path)], fileName)) : Promise.reject(new DOMException('gone', 'NotFoundError'))),
-            });
-            const directory = (dirName, prefix) => ({
-                kind: 'directory',
-                name: dirName,
-                async *values() {
-                    const folders = new Set();
-                    for (const path of [...window.fakeFiles.keys()]) {
-                        if (path.startsWith(prefix)) {
-                            const rest = path.slice(prefix.length);
-                            const slash = rest.indexOf('/');
-                            if (slash < 0) {
-                                yield file(rest, path);
-                            } else if (!folders.has(rest.slice(0, slash))) {
-                                folders.add(rest.slice(0, slash));
-                                yield directory(rest.slice(0, slash), prefix + rest.slice(0, slash + 1));
-                            }
-                        }
-                    }
-                },
-            });
-            window.showDirectoryPicker = () => Promise.resolve(directory('live', ''));
-        }, Object.entries(before).map(([path, bytes]) => [path, [...bytes]]));
+        await fakeFolder(page, 'live', before);
         await search(page, 'lotag', { lotag: '12' });
         await shownAfter(page, () => page.click('#folder'));
         await page.waitForFunction(() => document.querySelector('#maps')?.dataset.searched === 'all', { timeout: 10000 });

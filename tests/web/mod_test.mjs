@@ -22,7 +22,7 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter, startsOrStops, pickFolder, mapShown, catchClipboard } from './browser.mjs';
+import { BROWSER_OPTION, checks, chooseFolder, downloaded, frames, openPage, pickMap, search, shownAfter, startsOrStops, pickFolder, mapShown, catchClipboard, fakeFolder } from './browser.mjs';
 import { fullMap, mapFile, range } from './maps.mjs';
 import { runTool } from './tool.mjs';
 
@@ -668,38 +668,6 @@ try {
     const e1m3Saved = mapFile({ sectors: [{ lotag: 5 }, { lotag: 5 }, { lotag: 5 }] });
     const e1m4 = mapFile({ sectors: [{ lotag: 5 }] });
 
-    // A folder the browser's directory picker gives, standing in for it:
-    // every walk and every read sees the files as the test last set them.
-    const fakeFolder = (page, name, files) =>
-        page.evaluate((name, files) => {
-            window.fakeFiles = new Map(files.map(([path, bytes]) => [path, new Uint8Array(bytes)]));
-            const file = (fileName, path) => ({
-                kind: 'file',
-                name: fileName,
-                getFile: () => (window.fakeFiles.has(path) ? Promise.resolve(new File([window.fakeFiles.get(path)], fileName)) : Promise.reject(new DOMException('gone', 'NotFoundError'))),
-            });
-            const directory = (dirName, prefix) => ({
-                kind: 'directory',
-                name: dirName,
-                async *values() {
-                    const folders = new Set();
-                    for (const path of [...window.fakeFiles.keys()]) {
-                        if (!path.startsWith(prefix)) {
-                            continue;
-                        }
-                        const rest = path.slice(prefix.length);
-                        const slash = rest.indexOf('/');
-                        if (slash < 0) {
-                            yield file(rest, path);
-                        } else if (!folders.has(rest.slice(0, slash))) {
-                            folders.add(rest.slice(0, slash));
-                            yield directory(rest.slice(0, slash), prefix + rest.slice(0, slash + 1));
-                        }
-                    }
-                },
-            });
-            window.showDirectoryPicker = () => Promise.resolve(directory(name, ''));
-        }, name, Object.entries(files).map(([path, bytes]) => [path, [...bytes]]));
     const setFile = (page, path, bytes) => page.evaluate((path, bytes) => (bytes ? window.fakeFiles.set(path, new Uint8Array(bytes)) : window.fakeFiles.delete(path)), path, bytes && [...bytes]);
     const mapRows = (page) => page.$$eval('#maps tbody tr[data-map]', (rows) => rows.map((row) => [row.dataset.map, row.dataset.sectors]));
     const changes = (page) => page.$$eval('#changes li', (items) => items.map((item) => ({ map: item.dataset.map, change: item.dataset.change, text: item.textContent })));
